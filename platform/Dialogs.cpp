@@ -1,0 +1,29 @@
+#include "Dialogs.h"
+
+namespace platform {
+namespace {
+
+class NoDialogs final : public Dialogs {
+public:
+    void MsgBox(const QString&) override {}
+    void MessageDialog(const QString&, const QString&) override {}
+    bool OpenURL(const QString&) override { return false; }
+    bool PrintDialog(QPrinter&) override { return false; }
+};
+
+Dialogs* installed = nullptr;
+
+} // namespace
+
+Dialogs& Dialogs::instance()
+{
+    static NoDialogs none;
+    return installed ? *installed : none;
+}
+
+void Dialogs::install(Dialogs* dialogs)
+{
+    installed = dialogs;
+}
+
+} // namespace platform

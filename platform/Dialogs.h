@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class QPrinter;
+
+namespace platform {
+
+// Everything that stops the program to ask the user something, or hands work
+// to another program, goes through this one seam. The application installs
+// the windowed implementation; tests install one that records what the user
+// would have seen and answers at once.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // The plain modal message box; returns when the user has dismissed it.
+    virtual void MsgBox(const QString& text) = 0;
+    // A modal message dialog with a title; returns when it is dismissed.
+    virtual void MessageDialog(const QString& title, const QString& message) = 0;
+    // The system's URL opener; false when nothing could open the URL.
+    virtual bool OpenURL(const QString& url) = 0;
+    // The print dialog for `printer`; true when the user chose to print.
+    virtual bool PrintDialog(QPrinter& printer) = 0;
+
+    // The implementation in force: the installed one, or one that shows
+    // nothing and declines every request when none is installed.
+    static Dialogs& instance();
+    // Installs `dialogs` (not owned); nullptr goes back to showing nothing.
+    static void install(Dialogs* dialogs);
+};
+
+} // namespace platform

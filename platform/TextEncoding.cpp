@@ -1,0 +1,107 @@
+#include "TextEncoding.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace platform {
+namespace {
+
+const char* iconvName(Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::MacRoman: return "MACINTOSH";
+    case Encoding::Latin1: return "ISO-8859-1";
+    case Encoding::UTF8: return "UTF-8";
+    }
+    return "UTF-8";
+}
+
+// One conversion with iconv. With `substitute`, an input sequence that cannot
+// be converted is replaced by `replacement` (in the target set) and skipped.
+bool iconvConvert(const QByteArray& in, const char* from, const char* to, QByteArray& out,
+                  bool substitute, const QByteArray& replacement, int inputStep)
+{
+    out.clear();
+    iconv_t cd = iconv_open(to, from);
+    if (cd == iconv_t(-1))
+        return false;
+    QByteArray buffer(in.size() * 4 + 16, '\0');
+    char* inPtr = const_cast<char*>(in.constData());
+    size_t inLeft = size_t(in.size());
+    bool clean = true;
+    while (inLeft > 0) {
+        char* outPtr = buffer.data();
+        size_t outLeft = size_t(buffer.size());
+        const size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        out.append(buffer.constData(), buffer.size() - qsizetype(outLeft));
+        if (rc != size_t(-1))
+            continue;
+        if (errno == E2BIG)
+            continue;
+        // EILSEQ or EINVAL: a sequence the target cannot hold, or a truncated one.
+        clean = false;
+        if (!substitute)
+            break;
+        out.append(replacement);
+        const size_t skip = qMin(inLeft, size_t(inputStep));
+        inPtr += skip;
+        inLeft -= skip;
+    }
+    iconv_close(cd);
+    if (!clean && !substitute)
+        out.clear();
+    return clean;
+}
+
+} // namespace
+
+QString Decode(const QByteArray& bytes, Encoding from)
+{
+    switch (from) {
+    case Encoding::Latin1: return QString::fromLatin1(bytes);
+    case Encoding::UTF8: return QString::fromUtf8(bytes);
+    case Encoding::MacRoman: break;
+    }
+    QByteArray utf8;
+    iconvConvert(bytes, iconvName(from), "UTF-8", utf8, true, "\xEF\xBF\xBD", 1);
+    return QString::fromUtf8(utf8);
+}
+
+QByteArray Encode(const QString& text, Encoding to)
+{
+    switch (to) {
+    case Encoding::Latin1: return text.toLatin1();
+    case Encoding::UTF8: return text.toUtf8();
+    case Encoding::MacRoman: break;
+    }
+    QByteArray out;
+    const QByteArray whole = text.toUtf8();
+    if (iconvConvert(whole, "UTF-8", iconvName(to), out, false, {}, 1))
+        return out;
+    // Convert character by character so that one that Mac Roman lacks costs
+    // only itself.
+    out.clear();
+    out.reserve(text.size());
+    const QByteArray& utf8 = whole;
+    QByteArray piece;
+    qsizetype i = 0;
+    while (i < utf8.size()) {
+        qsizetype len = 1;
+        const uchar lead = uchar(utf8[i]);
+        if (lead >= 0xF0) len = 4;
+        else if (lead >= 0xE0) len = 3;
+        else if (lead >= 0xC0) len = 2;
+        if (!iconvConvert(utf8.mid(i, len), "UTF-8", iconvName(to), piece, false, {}, 1))
+            piece = "?";
+        out += piece;
+        i += len;
+    }
+    return out;
+}
+
+bool Convert(const QByteArray& bytes, Encoding from, Encoding to, QByteArray& out)
+{
+    return iconvConvert(bytes, iconvName(from), iconvName(to), out, false, {}, 1);
+}
+
+} // namespace platform

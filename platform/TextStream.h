@@ -1,0 +1,39 @@
+#pragma once
+
+#include "FolderItem.h"
+#include "TextEncoding.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// Reads a text file line by line. Lines may end with CR, LF or CR LF.
+class TextInputStream {
+public:
+    // Reads the whole file; throws IOException when it cannot be read.
+    static TextInputStream Open(const FolderItem& file);
+
+    // The encoding in which the bytes are read; UTF-8 unless set.
+    void SetEncoding(Encoding encoding);
+    // The next line without its line end; empty at the end of the file.
+    QString ReadLine();
+    // The rest of the file.
+    QString ReadAll();
+    bool AtEnd() const { return mPosition >= mText.size(); }
+    void Close() {}
+
+private:
+    QByteArray mBytes;
+    QString mText;
+    qsizetype mPosition = 0;
+};
+
+// Writes `text` to `file` in one piece, replacing any file of that name;
+// throws IOException on failure.
+void WriteTextFile(const FolderItem& file, const QString& text, Encoding encoding);
+
+// The whole text of a file; throws IOException when it cannot be read.
+QString ReadTextFile(const FolderItem& file, Encoding encoding);
+
+} // namespace platform
