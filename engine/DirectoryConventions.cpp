@@ -1,0 +1,68 @@
+#include "DirectoryConventions.h"
+
+namespace directory {
+
+QString BarSpelled(const QString& caption)
+{
+    QString name = caption;
+    return name.replace(u' ', u'|');
+}
+
+QString Caption(const QString& storedName)
+{
+    QString caption = storedName;
+    return caption.replace(u'|', u' ');
+}
+
+QString OrderKeyColumn(const QString& column)
+{
+    return QStringLiteral("_I") + BarSpelled(column);
+}
+
+QString OrderText(const QString& plain)
+{
+    return plain.toUpper();
+}
+
+int CompareOrderText(const QString& a, const QString& b)
+{
+    return QString::compare(a, b, Qt::CaseSensitive);
+}
+
+namespace {
+
+// The code of the character at 1-based `position`; 0 beyond the text.
+quint32 codeAt(const QString& text, qsizetype position)
+{
+    return position >= 1 && position <= text.size() ? text[position - 1].unicode() : 0;
+}
+
+} // namespace
+
+QString convKey(const QString& first, const QString& second)
+{
+    const qsizetype lenA = first.size(), lenB = second.size();
+    qint32 kA = 1, kB = 1;
+    QString key;
+    key.reserve(16);
+    for (qint32 i = 0; i < 16; ++i) {
+        // The counters grow while the step runs past the text's length times
+        // the counter: a short text is used again and again, ever more heavily.
+        if (double(lenA) < double(i) / double(kA))
+            ++kA;
+        if (double(lenB) < double(i) / double(kB))
+            ++kB;
+        // An empty text gives position i + 1, beyond it: code 0.
+        const quint32 cA = codeAt(first, (lenA > 0 ? i % lenA : i) + 1);
+        const quint32 cB = codeAt(second, (lenB > 0 ? i % lenB : i) + 1);
+        // Signed 32-bit product with wrap-around, remainder toward zero.
+        const qint32 t = qint32(cA * cB * quint32(kA + kB));
+        const qint32 r = t % 255;
+        // Only products that wrap or turn negative (codes of 8192 and above)
+        // leave 1..255; such a byte keeps the low eight bits of r + 1.
+        key += QChar(char16_t(quint8(r + 1)));
+    }
+    return key;
+}
+
+} // namespace directory

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+#include <sqlite3.h>
+#include <memory>
+#include <vector>
+
+// The rows behind a cursor, by 0-based index.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    virtual int count() const = 0;
+    // Makes the row at `index` the one that text() and isNull() read.
+    virtual void select(int index) = 0;
+    virtual bool isNull(int column) = 0;
+    virtual QString text(int column) = 0;
+    virtual double bytesPerRow() const = 0;
+};
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+// An open SQLite connection, shared by the database object and its cursors,
+// closed when the last of them lets go.
+class Connection {
+public:
+    explicit Connection(sqlite3* db) : mDb(db) {}
+    ~Connection() { sqlite3_close_v2(mDb); }
+    sqlite3* handle() const { return mDb; }
+
+private:
+    sqlite3* mDb;
+};
+
+// Rows kept as rowid tuples in the result's order, each fetched when read.
+class KeyedRows final : public RowSource {
+public:
+    KeyedRows(std::shared_ptr<Connection> connection, Statement rowStatement, int tables);
+    // Walks the identity scan; false (with the engine's error pending) on failure.
+    bool load(sqlite3_stmt* identityScan);
+
+    int count() const override;
+    void select(int index) override;
+    bool isNull(int column) override;
+    QString text(int column) override;
+    double bytesPerRow() const override;
+
+private:
+    bool fetch();
+
+    std::shared_ptr<Connection> mConnection;
+    Statement mRow;
+    int mTables;
+    // Rowids fit 32 bits in every directory; wider ones switch to 64 bits.
+    std::vector<quint32> mNarrow;
+    std::vector<qint64> mWide;
+    bool mIsWide = false;
+    int mSelected = -1;
+    int mFetched = -1;   // the index whose values mRow holds
+    bool mHasRow = false;
+};
+
+// Rows copied out of a statement that cannot be split.
+class StoredRows final : public RowSource {
+public:
+    // Steps the statement to its end; false on failure.
+    bool load(sqlite3_stmt* stmt);
+
+    int count() const override { return mCount; }
+    void select(int index) override { mSelected = index; }
+    bool isNull(int column) override;
+    QString text(int column) override;
+    double bytesPerRow() const override;
+
+private:
+    struct Value {
+        bool null = true;
+        QString text;
+    };
+    std::vector<Value> mValues;
+    int mColumns = 0;
+    int mCount = 0;
+    int mSelected = -1;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "VCursor.h"
+#include "platform/FolderItem.h"
+
+#include <QString>
+#include <memory>
+
+class Connection;
+
+// A directory database, opened read-only. Nothing done through this class
+// can change the file: the connection is read-only, and every statement is
+// checked to be a single one that only reads before it runs.
+class VDatabase {
+public:
+    // The storage type is accepted for the callers' sake; there is only one.
+    explicit VDatabase(int storageType = 0);
+    ~VDatabase();
+    VDatabase(const VDatabase&) = delete;
+    VDatabase& operator=(const VDatabase&) = delete;
+
+    // Opens the file; ErrNumber tells whether it worked. Throws
+    // NilObjectException for no item.
+    void Open(const FolderItem& file);
+    void Close();
+    bool IsOpen() const { return mConnection != nullptr; }
+
+    // Engine property statements ("SET Property ... To ...") are accepted and
+    // change nothing; any other statement must only read. Returns the number
+    // of rows changed, which is always 0, or -1 on failure.
+    qint64 SqlExecute(const QString& sql);
+
+    // Runs one SELECT. Returns no cursor, with ErrNumber and ErrString set,
+    // when the statement fails, is not a single statement, or would write.
+    // The codes for cursor location, locking and direction are accepted as
+    // they are: every cursor is read-only and can move both ways.
+    VCursorPtr SqlSelect(const QString& sql, int cursorLocation = 1, int lockType = 1, int direction = 1);
+
+    // 0 after a call that succeeded; otherwise the engine's error number.
+    int ErrNumber() const { return mErrNumber; }
+    QString ErrString() const { return mErrString; }
+
+private:
+    void clearError();
+    void fail(int number, const QString& text);
+    void failFromEngine();
+
+    std::shared_ptr<Connection> mConnection;
+    int mErrNumber = 0;
+    QString mErrString;
+};
+
+using VDatabasePtr = std::shared_ptr<VDatabase>;
