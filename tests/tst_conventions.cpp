@@ -1,0 +1,104 @@
+// How a directory names its columns, ranks its texts and keys its cipher.
+#include "engine/DirectoryConventions.h"
+
+#include <QtTest>
+
+namespace {
+
+QString bytes(std::initializer_list<int> codes)
+{
+    QString text;
+    for (int c : codes)
+        text += QChar(char16_t(c));
+    return text;
+}
+
+} // namespace
+
+class TestConventions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void names()
+    {
+        QCOMPARE(directory::BarSpelled(QStringLiteral("Last  Name")), QStringLiteral("Last||Name"));
+        QCOMPARE(directory::Caption(QStringLiteral("No|Records|Found")), QStringLiteral("No Records Found"));
+        QCOMPARE(directory::OrderKeyColumn(QStringLiteral("Last Name")), QStringLiteral("_ILast|Name"));
+    }
+
+    void ordering_data()
+    {
+        QTest::addColumn<QString>("lower");
+        QTest::addColumn<QString>("higher");
+        QTest::newRow("letters") << "adams" << "Baker";
+        QTest::newRow("prefix first") << "Bak" << "baker";
+        QTest::newRow("blank before letters") << "Van Dam" << "Vandam";
+        QTest::newRow("accents after ASCII") << "Zeller" << QStringLiteral("\u00C9mile");
+        QTest::newRow("by code point") << QStringLiteral("\u00E9a") << QStringLiteral("\u00FCa");
+    }
+    void ordering()
+    {
+        QFETCH(QString, lower);
+        QFETCH(QString, higher);
+        QVERIFY(directory::CompareOrderText(directory::OrderText(lower), directory::OrderText(higher)) < 0);
+        QVERIFY(directory::CompareOrderText(directory::OrderText(higher), directory::OrderText(lower)) > 0);
+    }
+
+    void orderTextIgnoresTheLocale()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::Turkish));
+        const QString turkish = directory::OrderText(QStringLiteral("iz"));
+        QLocale::setDefault(before);
+        QCOMPARE(turkish, QStringLiteral("IZ"));
+        QCOMPARE(directory::CompareOrderText(directory::OrderText(QStringLiteral("M\u00fcller")),
+                                             directory::OrderText(QStringLiteral("M\u00dcLLER"))), 0);
+    }
+
+    void fieldKey_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("key");
+        // One character each: it is used in every step while both counters climb.
+        QTest::newRow("single characters") << "A" << "B"
+            << bytes({166, 166, 76, 241, 151, 61, 226, 136, 46, 211, 121, 31, 196, 106, 16, 181});
+        // A missing character counts as 0, so every product is 0.
+        QTest::newRow("first empty") << "" << "Town" << QString(16, QChar(1));
+        QTest::newRow("both empty") << "" << "" << QString(16, QChar(1));
+        // Sixteen characters or more never move the counters: (a * b * 2) mod 255 + 1.
+        QTest::newRow("long values") << "AAAAAAAAAAAAAAAAxyz" << "BBBBBBBBBBBBBBBBB"
+            << QString(16, QChar(166));
+    }
+    void fieldKey()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, key);
+        QCOMPARE(directory::convKey(first, second), key);
+    }
+
+    void fieldKeyOfTypicalCaptions()
+    {
+        const QString key = directory::convKey(QStringLiteral("Last Name"), QStringLiteral("First Name"));
+        QCOMPARE(key.size(), 16);
+        for (QChar c : key)
+            QVERIFY(c.unicode() >= 1 && c.unicode() <= 255);
+        QCOMPARE(directory::convKey(QStringLiteral("Last Name"), QStringLiteral("First Name")), key);
+        QVERIFY(directory::convKey(QStringLiteral("Last Name"), QStringLiteral("Town")) != key);
+        // Equal values are allowed.
+        QCOMPARE(directory::convKey(QStringLiteral("Town"), QStringLiteral("Town")).size(), 16);
+    }
+
+    void fieldKeyOfWideCharacters()
+    {
+        // Products of codes from 8192 up wrap; every byte still fits 0..255.
+        const QString key = directory::convKey(QString(3, QChar(0xFFFF)), QString(2, QChar(0x7FFF)));
+        QCOMPARE(key.size(), 16);
+        for (QChar c : key)
+            QVERIFY(c.unicode() <= 255);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConventions)
+#include "tst_conventions.moc"

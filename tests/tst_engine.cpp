@@ -1,0 +1,312 @@
+// The engine layer: opening, one read-only statement at a time, errors,
+// names, field types and the cursor's positions.
+#include "engine/DatabaseEngine.h"
+#include "engine/SelectRewriter.h"
+#include "engine/VDatabase.h"
+#include "platform/RuntimeException.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sqlite3.h>
+
+namespace {
+
+const char* const kSchema = R"SQL(
+CREATE TABLE DATA (_IKEY INTEGER, [Last|Name] VARCHAR(30), [_ILast|Name] INTEGER, Town VARCHAR(20), Note TEXT, Score REAL);
+INSERT INTO DATA VALUES (10, 'Baker', 2, 'Oslo', NULL, 1.5);
+INSERT INTO DATA VALUES (11, 'Adams', 1, 'Lima', 'first', 2);
+INSERT INTO DATA VALUES (12, 'Clark', 4, 'Oslo', 'x', NULL);
+INSERT INTO DATA VALUES (13, 'Baker', 2, 'Rome', '', 0);
+INSERT INTO DATA VALUES (14, 'Cole',  3, 'Lima', 'y', -3);
+CREATE TABLE Addresses (_IKEY INTEGER, City VARCHAR(20), _ICity INTEGER);
+INSERT INTO Addresses VALUES (10, 'Oslo', 2), (11, 'Lima', 1), (11, 'Oslo', 2), (14, 'Rome', 3);
+CREATE TABLE Empty (_IKEY INTEGER, Value VARCHAR(5));
+CREATE INDEX i1 ON DATA ([_ILast|Name]);
+)SQL";
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// Every row of a statement as SQLite itself gives it, fields joined by "|".
+QStringList direct(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    QStringList rows;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            QStringList fields;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                fields << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
+            rows << fields.join(u'|');
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+QStringList throughCursor(VCursor& cursor)
+{
+    QStringList rows;
+    for (bool more = cursor.FirstRecord(); more; more = cursor.NextRecord()) {
+        QStringList fields;
+        for (int f = 1; f <= cursor.FieldCount(); ++f)
+            fields << cursor.Field(f)->GetString();
+        rows << fields.join(u'|');
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestEngine : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir mDir;
+    QString mPath;
+    VDatabase mDb;
+
+private slots:
+    void initTestCase()
+    {
+        DatabaseEngine::ThrowExceptions(false);
+        mPath = mDir.filePath(QStringLiteral("directory.vdb"));
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(mPath.toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        mDb.Open(FolderItem(mPath));
+        QCOMPARE(mDb.ErrNumber(), 0);
+    }
+
+    void openFailures_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: no file at all
+        QTest::addColumn<QString>("error");
+        QTest::newRow("missing") << QByteArray() << QStringLiteral("unable to open database file");
+        QTest::newRow("not a database") << QByteArray(4096, 'x') << QStringLiteral("file is not a database");
+    }
+    void openFailures()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, error);
+        const QString path = mDir.filePath(QStringLiteral("other.vdb"));
+        QFile::remove(path);
+        if (!content.isEmpty()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        VDatabase db;
+        db.Open(FolderItem(path));
+        QVERIFY(db.ErrNumber() != 0);
+        QCOMPARE(db.ErrString(), error);
+        QVERIFY(!db.IsOpen());
+        QVERIFY(!db.SqlSelect(QStringLiteral("SELECT 1")));
+    }
+
+    void openingNoItemThrows()
+    {
+        VDatabase db;
+        QVERIFY_THROWS_EXCEPTION(NilObjectException, db.Open(FolderItem()));
+    }
+
+    void refusedStatementsLeaveTheFileAlone_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("second statement") << "SELECT * FROM DATA; DELETE FROM DATA";
+        QTest::newRow("two selects") << "SELECT 1; SELECT 2";
+        QTest::newRow("delete") << "DELETE FROM DATA";
+        QTest::newRow("insert") << "INSERT INTO Empty VALUES (1, 'a')";
+        QTest::newRow("update") << "UPDATE DATA SET Town = 'x'";
+        QTest::newRow("create") << "CREATE TABLE t (a)";
+        QTest::newRow("drop") << "DROP TABLE Empty";
+        QTest::newRow("attach") << "ATTACH DATABASE ':memory:' AS m";
+        QTest::newRow("pragma") << "PRAGMA writable_schema = 1";
+        QTest::newRow("transaction") << "BEGIN";
+        QTest::newRow("vacuum") << "VACUUM";
+        QTest::newRow("empty") << "  -- nothing\n";
+        QTest::newRow("syntax") << "SELEKT * FROM DATA";
+        QTest::newRow("no such table") << "SELECT * FROM Nowhere";
+    }
+    void refusedStatementsLeaveTheFileAlone()
+    {
+        QFETCH(QString, sql);
+        const QByteArray before = fileHash(mPath);
+        QVERIFY(!mDb.SqlSelect(sql));
+        QVERIFY(mDb.ErrNumber() != 0);
+        QVERIFY(!mDb.ErrString().isEmpty());
+        QCOMPARE(mDb.SqlExecute(sql), -1);
+        QVERIFY(mDb.ErrNumber() != 0);
+        QCOMPARE(fileHash(mPath), before);
+        QCOMPARE(direct(mPath, QStringLiteral("SELECT count(*) FROM DATA")), QStringList{QStringLiteral("5")});
+
+        // The next statement that works clears the error.
+        QVERIFY(mDb.SqlSelect(QStringLiteral("SELECT 1")));
+        QCOMPARE(mDb.ErrNumber(), 0);
+        QCOMPARE(mDb.ErrString(), QString());
+    }
+
+    void propertyStatementIsANoOp()
+    {
+        VDatabase neverOpened;
+        QCOMPARE(neverOpened.SqlExecute(QStringLiteral("SET Property WarningMode To False")), 0);
+        QCOMPARE(neverOpened.ErrNumber(), 0);
+        QCOMPARE(mDb.SqlExecute(QStringLiteral("set property WarningMode to False")), 0);
+    }
+
+    void failuresThrowWhenAskedTo()
+    {
+        DatabaseEngine::ThrowExceptions(true);
+        bool thrown = false;
+        try {
+            mDb.SqlSelect(QStringLiteral("SELECT * FROM Nowhere"));
+        } catch (const RuntimeException& e) {
+            thrown = e.Message() == QLatin1String("no such table: Nowhere");
+        }
+        DatabaseEngine::ThrowExceptions(false);
+        QVERIFY(thrown);
+        QVERIFY(mDb.ErrNumber() != 0);
+    }
+
+    void resultsMatchTheEngine_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("split");
+        QTest::newRow("all, default sort") << "SELECT * FROM [data] ORDER BY [Data].[_ILast|Name], [Data].[Town]" << true;
+        QTest::newRow("where") << "SELECT [Last|Name], Town FROM DATA WHERE ([DATA].[_IKEY]=11)" << true;
+        QTest::newRow("joined") << "SELECT [DATA].* , [ADDRESSES].[City] , [ADDRESSES].[_ICity]  FROM [ADDRESSES], [DATA] "
+                                   "WHERE  [DATA].[_IKEY] = [ADDRESSES].[_IKEY]  AND ( (  ([ADDRESSES].[_ICity] = 2) ) ) "
+                                   " ORDER BY [Data].[_ILast|Name] DESC" << true;
+        QTest::newRow("aliases") << "SELECT d.Town, a.City FROM DATA AS d, Addresses a WHERE d._IKEY = a._IKEY ORDER BY a.City, d._IKEY" << true;
+        QTest::newRow("distinct") << "SELECT DISTINCT Town FROM DATA ORDER BY Town" << false;
+        QTest::newRow("aggregate") << "SELECT count(*), max(Score) FROM DATA" << false;
+        QTest::newRow("group") << "SELECT Town, count(*) FROM DATA GROUP BY Town ORDER BY Town" << false;
+        QTest::newRow("order by number") << "SELECT Town, _IKEY FROM DATA ORDER BY 1 DESC, 2" << false;
+        QTest::newRow("limit") << "SELECT _IKEY FROM DATA ORDER BY _IKEY LIMIT 2" << false;
+        QTest::newRow("no table") << "SELECT 1, 'two'" << false;
+        QTest::newRow("subquery") << "SELECT _IKEY FROM DATA WHERE _IKEY IN (SELECT _IKEY FROM Addresses) ORDER BY _IKEY" << true;
+        QTest::newRow("trailing semicolon") << "SELECT Town FROM DATA ORDER BY _IKEY;  " << true;
+    }
+    void resultsMatchTheEngine()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, split);
+        QCOMPARE(SplitSelect(sql).has_value(), split);
+        VCursorPtr cursor = mDb.SqlSelect(sql);
+        QVERIFY2(cursor, qPrintable(mDb.ErrString()));
+        const QStringList expected = direct(mPath, sql);
+        QCOMPARE(cursor->RecordCount(), int(expected.size()));
+        QCOMPARE(throughCursor(*cursor), expected);
+    }
+
+    void splitStatements()
+    {
+        const auto split = SplitSelect(QStringLiteral("SELECT [DATA].* FROM [BRANCH], [DATA] WHERE x = 1 ORDER BY y"));
+        QVERIFY(split);
+        QCOMPARE(split->tables, 2);
+        QCOMPARE(split->identitySql, QStringLiteral("SELECT [BRANCH].rowid, [DATA].rowid FROM [BRANCH], [DATA] WHERE x = 1 ORDER BY y"));
+        QCOMPARE(split->rowSql, QStringLiteral("SELECT [DATA].* FROM [BRANCH], [DATA] WHERE [BRANCH].rowid = ?1 AND [DATA].rowid = ?2"));
+        QVERIFY(!SplitSelect(QStringLiteral("SELECT a FROM t WHERE b = ?")));
+        QVERIFY(!SplitSelect(QStringLiteral("SELECT a FROM t JOIN u ON t.x = u.x")));
+        QVERIFY(!SplitSelect(QStringLiteral("SELECT 'unterminated FROM t")));
+    }
+
+    void positions()
+    {
+        VCursorPtr cursor = mDb.SqlSelect(QStringLiteral("SELECT _IKEY FROM DATA ORDER BY _IKEY DESC"));
+        QVERIFY(cursor);
+        QCOMPARE(cursor->Position(), 1); // a new cursor stands on its first record
+        QCOMPARE(cursor->Field(1)->GetString(), QStringLiteral("14"));
+        QVERIFY(cursor->Position(4));
+        QCOMPARE(cursor->Field(1)->GetString(), QStringLiteral("11"));
+        QVERIFY(!cursor->Position(0));
+        QVERIFY(!cursor->Position(6));
+        QCOMPARE(cursor->Position(), 4);
+        QVERIFY(cursor->PrevRecord());
+        QCOMPARE(cursor->Field(1)->GetString(), QStringLiteral("12"));
+        QVERIFY(cursor->LastRecord());
+        QVERIFY(!cursor->NextRecord());
+        QCOMPARE(cursor->Position(), 5);
+        QVERIFY(cursor->FirstRecord());
+        QVERIFY(!cursor->PrevRecord());
+        QCOMPARE(cursor->Field(1)->GetString(), QStringLiteral("14"));
+    }
+
+    void emptyResult()
+    {
+        VCursorPtr cursor = mDb.SqlSelect(QStringLiteral("SELECT * FROM Empty ORDER BY _IKEY"));
+        QVERIFY(cursor);
+        QCOMPARE(cursor->RecordCount(), 0);
+        QCOMPARE(cursor->Position(), 0);
+        QVERIFY(!cursor->FirstRecord());
+        QVERIFY(!cursor->NextRecord());
+        QVERIFY(cursor->Field(QStringLiteral("Value")));
+        QCOMPARE(cursor->Field(QStringLiteral("Value"))->GetString(), QString());
+    }
+
+    void fieldsByNameAndType()
+    {
+        VCursorPtr cursor = mDb.SqlSelect(QStringLiteral("SELECT * FROM [data] WHERE [Data].[_IKEY] = 10"));
+        QVERIFY(cursor);
+        QCOMPARE(cursor->FieldCount(), 6);
+        QVERIFY(!cursor->Field(QStringLiteral("Last Name")));
+        QVERIFY(!cursor->Field(0));
+        QVERIFY(!cursor->Field(7));
+        VField* name = cursor->Field(QStringLiteral("last|name"));
+        QVERIFY(name);
+        QCOMPARE(name->Name(), QStringLiteral("Last|Name"));
+        QCOMPARE(name->Type(), VFieldType::VarChar);
+        QCOMPARE(name->MaxLength(), 30);
+        QCOMPARE(name->GetString(), QStringLiteral("Baker"));
+        QCOMPARE(cursor->Field(1)->Type(), VFieldType::Integer);
+        QCOMPARE(cursor->Field(1)->GetString(), QStringLiteral("10"));
+        QCOMPARE(cursor->Field(QStringLiteral("Note"))->Type(), VFieldType::Text);
+        QCOMPARE(cursor->Field(QStringLiteral("Note"))->GetString(), QString());
+        QVERIFY(cursor->Field(QStringLiteral("Note"))->IsNull());
+        QCOMPARE(cursor->Field(QStringLiteral("Score"))->Type(), VFieldType::Real);
+        QCOMPARE(cursor->Field(QStringLiteral("Score"))->GetString(), QStringLiteral("1.5"));
+    }
+
+    void cursorOutlivesItsDatabase()
+    {
+        VCursorPtr cursor;
+        {
+            VDatabase db;
+            db.Open(FolderItem(mPath));
+            cursor = db.SqlSelect(QStringLiteral("SELECT Town FROM DATA ORDER BY _IKEY"));
+            db.Close();
+        }
+        QVERIFY(cursor->Position(3));
+        QCOMPARE(cursor->Field(1)->GetString(), QStringLiteral("Oslo"));
+    }
+
+    void orderIsKeptInFourBytesARecord()
+    {
+        VCursorPtr cursor = mDb.SqlSelect(QStringLiteral("SELECT * FROM DATA ORDER BY [_ILast|Name]"));
+        QVERIFY(cursor);
+        QCOMPARE(cursor->BytesPerRecord(), 4.0);
+    }
+
+    void cacheSize()
+    {
+        DatabaseEngine::ShutDown();
+        QCOMPARE(DatabaseEngine::CacheSize(), 0);
+        DatabaseEngine::Init(3145728);
+        QCOMPARE(DatabaseEngine::CacheSize(), 3145728);
+        DatabaseEngine::ShutDown();
+        QCOMPARE(DatabaseEngine::CacheSize(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEngine)
+#include "tst_engine.moc"
