@@ -58,8 +58,19 @@ QList<FolderItem> FolderItem::Volumes()
     return {FolderItem(QStringLiteral("/"))};
 }
 
+namespace {
+FolderItem resourceFolderOverride;
+}
+
+void FolderItem::OverrideBundleResourceFolder(const FolderItem& folder)
+{
+    resourceFolderOverride = folder;
+}
+
 FolderItem FolderItem::BundleResourceFolder()
 {
+    if (!resourceFolderOverride.IsNull())
+        return resourceFolderOverride;
     const FolderItem executableFolder(QCoreApplication::applicationDirPath());
     const FolderItem resources = executableFolder.Parent().Child(QStringLiteral("Resources"));
     return resources.Directory() ? resources : FolderItem();

@@ -37,6 +37,9 @@ public:
     // The application bundle's resources folder: "Resources" in the folder that
     // holds the folder of the running executable; no item when it is missing.
     static FolderItem BundleResourceFolder();
+    // Makes BundleResourceFolder() answer `folder` (no item: back to the
+    // executable's own), for running the program's start-up from a test.
+    static void OverrideBundleResourceFolder(const FolderItem& folder);
 
 private:
     QString mPath; // cleaned absolute path; empty for no item

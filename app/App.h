@@ -1,0 +1,101 @@
+#pragma once
+
+#include "cipher/Blowfish.h"
+#include "engine/VDatabase.h"
+#include "platform/FolderItem.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <memory>
+#include <optional>
+
+// Thrown by App::Quit: unwinds whatever is running and leaves the event loop
+// with the exit code. Nothing but the application object catches it.
+struct QuitProgram {
+    int exitCode = 0;
+};
+
+// The application object. It owns every resource of the run: the open
+// directory database, the settings, the resource, media and database
+// folders, the configuration read from the directory and the program-wide
+// cipher object AppFish.
+class App : public QApplication {
+    Q_OBJECT
+
+public:
+    App(int& argc, char** argv);
+    ~App() override;
+
+    // The one application object.
+    static App& Get();
+
+    // --- properties ---------------------------------------------------------
+    std::shared_ptr<VDatabase> mDatabase;
+    QString mDefaultSort;              // the default ORDER BY list
+    QHash<QString, QString> mSettings; // the settings file's key/value pairs
+    FolderItem mDatabaseFolder;
+    QString mDatabaseFile;
+    FolderItem mMediaFolder;
+    FolderItem mResourceFolder;        // where the settings file was found
+    QString mFootnotes;
+    QString mNoRecordsFound;
+    VCursorPtr mNoRecordsCursor;
+    std::shared_ptr<Blowfish> AppFish; // keyed with the field key at start-up
+
+    // The pointer shown over every window; none brings back the standard one.
+    void SetMouseCursor(const std::optional<QCursor>& cursor);
+    // The application's short version text.
+    QString ShortVersion() const;
+
+    // --- events ---------------------------------------------------------------
+    bool Event_UnhandledException(const std::exception* error);
+    void Event_Close();
+    void Event_Open();
+
+    // --- operations -------------------------------------------------------------
+    bool IsDatabaseError();
+    void ReportError(const QString& message);
+    QString GetCryptKey();
+    QString GetMD5(const QString& text);
+    void SaveOutSettingsFile(const QStringList& lines);
+    QString GetValueFromDB(const QString& key, bool decipher);
+    void ShowMessage(const QString& message);
+    void ShowDebugMsg(const QString& trace);
+    void Constructor();
+
+    // Ends the program with the exit code: unwinds to the event loop, which
+    // then returns the code.
+    [[noreturn]] static void Quit(int exitCode);
+
+    // Reports an exception that nothing caught, once, and quits with 0.
+    bool notify(QObject* receiver, QEvent* event) override;
+
+protected:
+    void InitValentina();
+
+private:
+    friend class AppTestAccess;
+
+    void OpenDatabase();
+    QString GetDefaultSortString();
+    QString convKey(const QString& first, const QString& second);
+    void LoadSettings();
+    QString GetFootnotes();
+    QString GetNoRecordsFoundString();
+    QString Str2Hex(const QString& text);
+
+    // One configuration value: the field of the first record of a select.
+    QString readValue(const QString& sql, const QString& field, VCursorPtr* keep = nullptr);
+    // Reports a failed configuration read in the directory's own words.
+    void reportTableFailure(const QString& failure);
+    QString setting(const QString& key) const;
+
+    FolderItem mDatabaseFilename;
+    FolderItem mIniPath;
+    VCursorPtr mCursor;
+    bool mReportedUnhandled = false;
+};

@@ -1,0 +1,48 @@
+// The start sequence: everything the run needs, brought up behind the splash
+// window before the main window opens.
+#include "App.h"
+
+#include "engine/DatabaseEngine.h"
+#include "platform/Clock.h"
+#include "wnd_Splash.h"
+
+namespace {
+
+// The splash stays up at least this long, counted from the start.
+constexpr double kSplashMicroseconds = 3000000.0;
+constexpr double kSplashStepSeconds = 0.5;
+
+} // namespace
+
+void App::Event_Open()
+{
+    const double started = platform::Microseconds();
+    wnd_Splash& splash = wnd_Splash::Instance();
+    splash.show();
+    splash.Refresh(true);
+
+    mResourceFolder = FolderItem::BundleResourceFolder();
+    mSettings.clear();
+    ShowDebugMsg(QStringLiteral("Reading the settings"));
+    LoadSettings();
+
+    InitValentina();
+    if (DatabaseEngine::CacheSize() == 0)
+        ReportError(QStringLiteral("Database initialization failure!"));
+    OpenDatabase();
+
+    AppFish = std::make_shared<Blowfish>();
+    AppFish->Key(MemoryBlock::FromString(GetCryptKey()));
+
+    mDefaultSort = GetDefaultSortString();
+    mFootnotes = GetFootnotes();
+    mNoRecordsFound = GetNoRecordsFoundString();
+    ShowDebugMsg(QStringLiteral("Start-up done"));
+
+    double now;
+    do {
+        platform::Delay(kSplashStepSeconds);
+        now = platform::Microseconds();
+    } while (now - started < kSplashMicroseconds);
+    splash.Close();
+}
