@@ -1,5 +1,7 @@
 #include "Cursors.h"
 
+#include <QCoreApplication>
+
 namespace Cursors {
 namespace {
 
@@ -7,8 +9,15 @@ std::optional<QCursor> adjustCache, closedHandCache, openHandCache;
 
 std::optional<QCursor> cached(std::optional<QCursor>& cache, int number)
 {
-    if (!cache)
+    static bool releaseRegistered = false;
+    if (!cache) {
         cache = LoadCursorResource(number);
+        if (cache && !releaseRegistered) {
+            // Cursors live only while the application object does.
+            qAddPostRoutine(Release);
+            releaseRegistered = true;
+        }
+    }
     return cache;
 }
 

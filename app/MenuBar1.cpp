@@ -83,8 +83,9 @@ QMenu* MenuBar1::Menu(const QString& name) const
 QAction* MenuBar1::Item(const QString& name) const
 {
     for (QMenu* menu : findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
-        if (auto* item = menu->findChild<QAction*>(name, Qt::FindDirectChildrenOnly))
-            return item;
+        for (QAction* item : menu->actions())
+            if (item->objectName() == name)
+                return item;
     return nullptr;
 }
 

@@ -2,6 +2,9 @@
 
 #include "platform/FolderItem.h"
 
+#include <QCoreApplication>
+#include <optional>
+
 namespace Pictures {
 namespace {
 
@@ -11,18 +14,27 @@ const char* const kFiles[PictureCount] = {
     "all.png", "help.png", "home.png", "print.png", "search.png", "cont_search.png", "NewSplash21.bmp", "NewAbout.bmp",
 };
 
-QPixmap cache[PictureCount];
+// Pixmaps live only while the application object does: the caches are
+// emptied when it goes.
+std::optional<QPixmap> cache[PictureCount];
+bool releaseRegistered = false;
 
 QPixmap picture(Picture which)
 {
-    if (!cache[which].isNull())
-        return cache[which];
+    if (cache[which])
+        return *cache[which];
     const FolderItem resources = FolderItem::BundleResourceFolder();
     if (resources.IsNull())
         return {};
-    const FolderItem file = resources.Child(QString::fromLatin1(kFiles[which]));
-    cache[which].load(file.NativePath());
-    return cache[which];
+    QPixmap loaded;
+    if (!loaded.load(resources.Child(QString::fromLatin1(kFiles[which])).NativePath()))
+        return {};
+    if (!releaseRegistered) {
+        qAddPostRoutine(Release);
+        releaseRegistered = true;
+    }
+    cache[which] = loaded;
+    return loaded;
 }
 
 } // namespace
@@ -38,8 +50,8 @@ QPixmap NewAbout() { return picture(About); }
 
 void Release()
 {
-    for (QPixmap& p : cache)
-        p = QPixmap();
+    for (auto& p : cache)
+        p.reset();
 }
 
 } // namespace Pictures

@@ -1,0 +1,196 @@
+// Finding and reading the settings file, and writing it back.
+#include "support/AppTestMain.h"
+
+#include "platform/RuntimeException.h"
+#include "platform/TextEncoding.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+class AppTestAccess {
+public:
+    static void LoadSettings(App& app) { app.LoadSettings(); }
+    static FolderItem IniPath(App& app) { return app.mIniPath; }
+};
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+const QByteArray kComplete = "DatabaseFolder=Data\rDatabaseFile=members.vdb\rMediaFolder=Media\r";
+
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir mDir;
+    App& app = App::Get();
+
+    // A folder `depth` levels below the temporary folder, made on disk.
+    QString nested(int depth)
+    {
+        QString path = mDir.path();
+        for (int i = 0; i < depth; ++i)
+            path += QStringLiteral("/level%1").arg(i);
+        QDir().mkpath(path);
+        return path;
+    }
+
+    void startIn(const QString& folder)
+    {
+        app.mResourceFolder = FolderItem(folder);
+        app.mSettings.clear();
+    }
+
+private slots:
+    void init()
+    {
+        QDir(mDir.path()).removeRecursively();
+        QDir().mkpath(mDir.path());
+    }
+
+    void searchClimbsTenFolders_data()
+    {
+        QTest::addColumn<int>("above");
+        QTest::newRow("in the resources folder") << 0;
+        QTest::newRow("beside the bundle") << 3;
+        QTest::newRow("ten folders up") << 10;
+    }
+    void searchClimbsTenFolders()
+    {
+        QFETCH(int, above);
+        const QString start = nested(12);
+        QString home = start;
+        for (int i = 0; i < above; ++i)
+            home = QFileInfo(home).path();
+        writeFile(home + QStringLiteral("/vt.ini"), kComplete);
+        QDir().mkpath(home + QStringLiteral("/Data"));
+
+        startIn(start);
+        AppTestAccess::LoadSettings(app);
+        QCOMPARE(app.mResourceFolder, FolderItem(home));
+        QCOMPARE(AppTestAccess::IniPath(app), FolderItem(home + QStringLiteral("/vt.ini")));
+        QCOMPARE(app.mDatabaseFolder, FolderItem(home + QStringLiteral("/Data")));
+        QCOMPARE(app.mDatabaseFile, QStringLiteral("members.vdb"));
+        // A media folder that is not there is still a folder item of that name.
+        QCOMPARE(app.mMediaFolder, FolderItem(home + QStringLiteral("/Media")));
+    }
+
+    void elevenFoldersUpIsTooFar()
+    {
+        const QString start = nested(12);
+        writeFile(QFileInfo(QFileInfo(start).path()).path() + QStringLiteral("/../../../../../../../../../vt.ini"),
+                  kComplete);
+        startIn(start);
+        QVERIFY_THROWS_EXCEPTION(IOException, AppTestAccess::LoadSettings(app));
+    }
+
+    void noResourceFolder()
+    {
+        app.mResourceFolder = FolderItem();
+        QVERIFY_THROWS_EXCEPTION(NilObjectException, AppTestAccess::LoadSettings(app));
+    }
+
+    void lines_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("databaseFile");
+        QTest::addColumn<QString>("media");
+        QTest::addColumn<QString>("emptyKeyValue");
+        QTest::newRow("CR") << kComplete << "members.vdb" << "Media" << "<none>";
+        QTest::newRow("LF") << QByteArray(kComplete).replace('\r', '\n') << "members.vdb" << "Media" << "<none>";
+        QTest::newRow("CR LF") << QByteArray(kComplete).replace("\r", "\r\n") << "members.vdb" << "Media" << "<none>";
+        QTest::newRow("equals in a value") << kComplete + "MediaFolder=Pages=2\r" << "members.vdb" << "Pages=2" << "<none>";
+        QTest::newRow("last one wins") << kComplete + "DatabaseFile=other.vdb\r" << "other.vdb" << "Media" << "<none>";
+        QTest::newRow("lines without a key") << "no equals here\r\r=x\r" + kComplete << "members.vdb" << "Media" << "x";
+        QTest::newRow("no line end at the end") << kComplete + "Extra=1" << "members.vdb" << "Media" << "<none>";
+        QTest::newRow("Mac Roman") << kComplete + "DatabaseFile=Annu\x8Enn\x8E.vdb" << QStringLiteral("Annu\u00e9nn\u00e9.vdb")
+                                   << "Media" << "<none>";
+    }
+    void lines()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, databaseFile);
+        QFETCH(QString, media);
+        QFETCH(QString, emptyKeyValue);
+        writeFile(mDir.filePath(QStringLiteral("vt.ini")), file);
+        startIn(mDir.path());
+        AppTestAccess::LoadSettings(app);
+        QCOMPARE(app.mDatabaseFile, databaseFile);
+        QCOMPARE(app.mMediaFolder, FolderItem(mDir.filePath(media)));
+        QCOMPARE(app.mSettings.value(QString(), QStringLiteral("<none>")), emptyKeyValue);
+    }
+
+    void keysAreTakenExactly()
+    {
+        // Blanks around "=" belong to the key and the value, so this file
+        // has no DatabaseFile.
+        writeFile(mDir.filePath(QStringLiteral("vt.ini")),
+                  "DatabaseFolder=Data\rDatabaseFile = members.vdb\rMediaFolder=Media\r");
+        startIn(mDir.path());
+        QVERIFY_THROWS_EXCEPTION(KeyNotFoundException, AppTestAccess::LoadSettings(app));
+        QCOMPARE(app.mSettings.value(QStringLiteral("DatabaseFile ")), QStringLiteral(" members.vdb"));
+        // The keys before the missing one have been set.
+        QCOMPARE(app.mDatabaseFolder, FolderItem(mDir.filePath(QStringLiteral("Data"))));
+    }
+
+    void emptyFileLacksEveryKey()
+    {
+        writeFile(mDir.filePath(QStringLiteral("vt.ini")), QByteArray());
+        startIn(mDir.path());
+        QVERIFY_THROWS_EXCEPTION(KeyNotFoundException, AppTestAccess::LoadSettings(app));
+        QCOMPARE(app.mSettings.size(), 1);
+        QCOMPARE(app.mSettings.value(QString(), QStringLiteral("<none>")), QString());
+    }
+
+    void foldersThatCannotBeNamedFallBack_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << "";
+        QTest::newRow("parent") << "..";
+        QTest::newRow("path") << "../../etc";
+        QTest::newRow("absolute") << "/etc";
+    }
+    void foldersThatCannotBeNamedFallBack()
+    {
+        QFETCH(QString, name);
+        writeFile(mDir.filePath(QStringLiteral("vt.ini")),
+                  ("DatabaseFolder=" + name + "\rDatabaseFile=x.vdb\rMediaFolder=" + name + "\r").toLatin1());
+        startIn(mDir.path());
+        AppTestAccess::LoadSettings(app);
+        QCOMPARE(app.mDatabaseFolder, FolderItem(mDir.path()));
+        QCOMPARE(app.mMediaFolder, FolderItem(mDir.path()));
+    }
+
+    void savedSettingsReadBack()
+    {
+        writeFile(mDir.filePath(QStringLiteral("vt.ini")), kComplete);
+        startIn(mDir.path());
+        AppTestAccess::LoadSettings(app);
+        app.SaveOutSettingsFile({QStringLiteral("DatabaseFolder=Data"), QStringLiteral("DatabaseFile=Caf\u00e9.vdb"),
+                                 QStringLiteral("MediaFolder=Media")});
+        QFile f(mDir.filePath(QStringLiteral("vt.ini")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("DatabaseFolder=Data\rDatabaseFile=Caf\x8E.vdb\rMediaFolder=Media\r"));
+        f.close();
+
+        startIn(mDir.path());
+        AppTestAccess::LoadSettings(app);
+        QCOMPARE(app.mDatabaseFile, QStringLiteral("Caf\u00e9.vdb"));
+
+        app.SaveOutSettingsFile({});
+        QCOMPARE(QFileInfo(mDir.filePath(QStringLiteral("vt.ini"))).size(), 0);
+    }
+};
+
+VT_APP_TEST_MAIN(TestSettings)
+#include "tst_settings.moc"
