@@ -1,0 +1,177 @@
+// The sample directory as the build lays it out on the disc: its database
+// holds what the program's search, grid and detail pages will look for.
+#include "cipher/Blowfish.h"
+#include "engine/DatabaseEngine.h"
+#include "engine/DirectoryConventions.h"
+#include "engine/VDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QtTest>
+
+using namespace directory;
+
+namespace {
+
+const QString kDisc = QStringLiteral(VANTORRA_DISC_DIR);
+
+QByteArray fileBytes(const QString& relativePath)
+{
+    QFile file(QDir(kDisc).filePath(relativePath));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestBuilderSample : public QObject {
+    Q_OBJECT
+
+private:
+    VDatabase mDb;
+    Blowfish mFish;
+
+    // The plain values of one column of a table, in row order.
+    QStringList values(const QString& table, const QString& storedColumn)
+    {
+        QStringList plain;
+        const VCursorPtr cursor = mDb.SqlSelect(QStringLiteral("SELECT [%1] FROM [%2]").arg(storedColumn, table));
+        if (!cursor)
+            return {};
+        for (bool more = cursor->FirstRecord(); more; more = cursor->NextRecord()) {
+            QString value;
+            mFish.DecryptString(cursor->Field(1)->GetString(), value);
+            plain << value;
+        }
+        return plain;
+    }
+
+    QString applicationValue(const QString& key)
+    {
+        const VCursorPtr cursor =
+            mDb.SqlSelect(QStringLiteral("SELECT [Value] FROM [Application] WHERE [Key] = '%1'").arg(key));
+        return cursor ? cursor->Field(QStringLiteral("Value"))->GetString() : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        DatabaseEngine::ThrowExceptions(false);
+        // The settings file names the database the program opens.
+        QCOMPARE(fileBytes(QStringLiteral("vt.ini")),
+                 QByteArray("DatabaseFolder=Data\rDatabaseFile=Orvanne.vdb\rMediaFolder=Media\r"));
+        mDb.Open(FolderItem(QDir(kDisc).filePath(QStringLiteral("Data/Orvanne.vdb"))));
+        QCOMPARE(mDb.ErrNumber(), 0);
+        mFish.Key(MemoryBlock::FromString(
+            convKey(applicationValue(QStringLiteral("DefaultSort1")), applicationValue(QStringLiteral("DefaultSort2")))));
+    }
+
+    void holdsTwoThousandEntries()
+    {
+        const QStringList lastNames = values(QStringLiteral("DATA"), QStringLiteral("Last|Name"));
+        QCOMPARE(lastNames.size(), 2000);
+        QVERIFY(!lastNames.contains(QString()));
+    }
+
+    void everySearchFieldNamesAStoredColumn()
+    {
+        const VCursorPtr fields =
+            mDb.SqlSelect(QStringLiteral("SELECT Display, Control, [Table], Field, Helper FROM QSearch ORDER BY Sequence"));
+        QVERIFY(fields);
+        QVERIFY(fields->RecordCount() > 0);
+        for (bool more = fields->FirstRecord(); more; more = fields->NextRecord()) {
+            const QString display = fields->Field(1)->GetString();
+            const QString control = fields->Field(2)->GetString();
+            const QString table = fields->Field(3)->GetString();
+            const QString field = fields->Field(4)->GetString();
+            const QString helper = fields->Field(5)->GetString();
+            // The search reads the column and its order key by these very names.
+            const QString probe = QStringLiteral("SELECT [%1], [_I%1] FROM [%2] ORDER BY [_I%1]").arg(field, table);
+            QVERIFY2(mDb.SqlSelect(probe), qPrintable(display + QStringLiteral(": ") + mDb.ErrString()));
+            if (control == QStringLiteral("EDIT")) {
+                QCOMPARE(helper, QString());
+                continue;
+            }
+            QCOMPARE(control, QStringLiteral("COMBO"));
+            // Every choice finds something: its Actual is one of the column's values.
+            QSet<QString> stored;
+            for (const QString& value : values(table, field))
+                stored.insert(OrderText(value));
+            const VCursorPtr choices = mDb.SqlSelect(QStringLiteral("SELECT Display, Actual FROM [%1]").arg(helper));
+            QVERIFY2(choices && choices->RecordCount() > 0, qPrintable(display + QStringLiteral(": no helper table")));
+            for (bool c = choices->FirstRecord(); c; c = choices->NextRecord()) {
+                const QString actual = choices->Field(QStringLiteral("Actual"))->GetString();
+                QVERIFY2(stored.contains(OrderText(actual)), qPrintable(display + QStringLiteral(": ") + actual));
+            }
+        }
+    }
+
+    void joinedTablesShareNoOrderKeyWithData()
+    {
+        // A search joins a field's table to DATA, and a click on a header then
+        // sorts by the bare name of an order key, which must name one column.
+        const VCursorPtr data = mDb.SqlSelect(QStringLiteral("SELECT * FROM DATA"));
+        QVERIFY(data);
+        const VCursorPtr tables = mDb.SqlSelect(QStringLiteral("SELECT DISTINCT [Table] FROM QSearch"));
+        QVERIFY(tables);
+        for (bool more = tables->FirstRecord(); more; more = tables->NextRecord()) {
+            const QString table = tables->Field(1)->GetString();
+            if (table == QStringLiteral("DATA"))
+                continue;
+            for (int f = 1; f <= data->FieldCount(); ++f) {
+                const QString name = data->Field(f)->Name();
+                if (name.startsWith(QStringLiteral("_I")) && name != QStringLiteral("_IKEY"))
+                    QVERIFY2(!mDb.SqlSelect(QStringLiteral("SELECT [%1] FROM [%2]").arg(name, table)),
+                             qPrintable(table + u'.' + name));
+            }
+        }
+    }
+
+    void everyEntryHasAPortraitOnTheDisc()
+    {
+        const VCursorPtr portraits = mDb.SqlSelect(QStringLiteral("SELECT DISTINCT _IKEY FROM Portraits"));
+        QVERIFY(portraits);
+        QCOMPARE(portraits->RecordCount(), 2000);
+        const QDir photos(QDir(kDisc).filePath(QStringLiteral("Media/photos")));
+        for (const QString& photo : values(QStringLiteral("Portraits"), QStringLiteral("Photo")))
+            QVERIFY2(photos.exists(photo), qPrintable(photo));
+    }
+
+    void templateNamesStoredColumns()
+    {
+        const QString text = QString::fromUtf8(fileBytes(QStringLiteral("DynTemplate.det")));
+        static const QRegularExpression bracket(QStringLiteral("<,?\\[([^\\]]+)\\]\\.\\[([^\\]]+)\\],?>"));
+        int brackets = 0;
+        for (const QRegularExpressionMatch& match : bracket.globalMatch(text)) {
+            const QString sql = QStringLiteral("SELECT [%1] FROM [%2]").arg(BarSpelled(match.captured(2)), match.captured(1));
+            QVERIFY2(mDb.SqlSelect(sql), qPrintable(match.captured(0)));
+            ++brackets;
+        }
+        QVERIFY(brackets > 0);
+    }
+
+    void homePageLinksLeadToPages()
+    {
+        const QString home = QString::fromUtf8(fileBytes(QStringLiteral("Media/home.htm")));
+        QVERIFY(home.contains(QStringLiteral("href=\"grid.htm\"")));
+        QVERIFY(home.contains(QStringLiteral("href=\"mailto:")));
+        static const QRegularExpression external(QStringLiteral("href=\"ext://([^\"/]+)\""));
+        int pages = 0;
+        for (const QRegularExpressionMatch& match : external.globalMatch(home)) {
+            const QString page = QStringLiteral("Media/External/e_%1.htm").arg(match.captured(1));
+            QVERIFY2(QFile::exists(QDir(kDisc).filePath(page)), qPrintable(page));
+            ++pages;
+        }
+        QVERIFY(pages >= 2);
+    }
+
+    void copyrightIsMacRoman()
+    {
+        // 0xA9 is the copyright sign in Mac OS Roman.
+        QVERIFY(fileBytes(QStringLiteral("cpyright.txt")).contains('\xA9'));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBuilderSample)
+#include "tst_builder_sample.moc"
