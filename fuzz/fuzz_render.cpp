@@ -1,0 +1,96 @@
+// Arbitrary template texts through the page walk, over a small directory
+// whose tables the seed templates name. Every input is also rendered for one
+// of the keys 0 to 3 (0 names no entry), chosen by the input's length.
+#include "app/App.h"
+#include "engine/DatabaseEngine.h"
+#include "engine/DirectoryConventions.h"
+#include "render/RenderHTML.h"
+#include "tools/DirectoryBuilder.h"
+
+#include <QTemporaryDir>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+const QString kSort1 = QStringLiteral("Last Name");
+const QString kSort2 = QStringLiteral("First Name");
+
+// Lets the harness hand the template over without writing a file per input.
+class FuzzRenderer : public RenderHTML {
+public:
+    void SetTemplate(const QByteArray& bytes) { mHTMLTemplate = TemplateText(bytes); }
+};
+
+directory::BuildColumn column(const QString& caption, const QStringList& values, bool searchable = false)
+{
+    return {caption, searchable, values};
+}
+
+directory::DirectoryContent content()
+{
+    directory::DirectoryContent content;
+    content.appTitle = QStringLiteral("Fuzz");
+    content.noRecordsFound = QStringLiteral("None.");
+    content.defaultSort1 = kSort1;
+    content.defaultSort2 = kSort2;
+
+    directory::BuildTable data{QStringLiteral("DATA"), true, {1, 2, 3}, {}};
+    data.columns = {
+        column(kSort1, {QStringLiteral("Smith"), QStringLiteral("Jones"), QStringLiteral("Bront\u00eb")}, true),
+        column(kSort2, {QStringLiteral("Ann"), QString(), QStringLiteral("Cy")}, true),
+        column(QStringLiteral("City"), {QStringLiteral("Oslo"), QString(), QStringLiteral("Lima, Peru")}),
+        column(QStringLiteral("Photo"), {QStringLiteral("<PHOTO>a.jpg"), QStringLiteral("<DATA><UL>"), QString()}),
+    };
+    directory::BuildTable phones{QStringLiteral("Phones"), true, {1, 1, 1, 2}, {}};
+    phones.columns = {
+        column(QStringLiteral("Number"), {QStringLiteral("X"), QString(), QStringLiteral("Y"), QStringLiteral("Z")}),
+        column(QStringLiteral("Kind"), {QStringLiteral("home"), QStringLiteral("fax"), QStringLiteral("work"),
+                                        QStringLiteral("<IF>")}),
+    };
+    directory::BuildTable links{QStringLiteral("Related Links"), true, {1, 3}, {}};
+    links.columns = {column(QStringLiteral("Url"), {QStringLiteral("http://example.org/a"), QStringLiteral("</HTML>")})};
+    content.tables = {data, phones, links};
+    return content;
+}
+
+FuzzRenderer* renderer = nullptr;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz_render";
+    static char* argv[] = {name, nullptr};
+    // Lives for the whole process, as in the program.
+    App* app = new App(argc, argv);
+
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("fuzz.vdb"));
+    directory::DirectoryBuilder::Build(content(), path);
+    DatabaseEngine::ThrowExceptions(false);
+    app->mDatabase = std::make_shared<VDatabase>();
+    app->mDatabase->Open(FolderItem(path));
+    if (app->mDatabase->ErrNumber() != 0)
+        std::abort();
+    app->AppFish = std::make_shared<Blowfish>();
+    app->AppFish->Key(MemoryBlock::FromString(directory::convKey(kSort1, kSort2)));
+    app->mResourceFolder = FolderItem(folder.path());
+
+    renderer = new FuzzRenderer;
+    renderer->Initialize(); // no template file: one message to no one
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    renderer->SetTemplate(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const QString page = renderer->BuildDetails(QString(), qint32(size % 4), QString(), QString());
+    // The page never holds more than the template's text and the values
+    // put into it; a runaway loop would show here before memory runs out.
+    if (page.size() > 64 * qsizetype(size) + 4096)
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "engine/VCursor.h"
+#include "platform/MemoryBlock.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Turns one directory record into the HTML page of the detail view.
+//
+// The page comes from the template file DynTemplate.det of the resource
+// folder: an HTML document whose sections (<UL>, <UR>, <LL>, <LR>) hold IF
+// blocks, and whose IF blocks hold the tags that pull the record's values out
+// of the directory: <TITLEBAR>, <DATA> and <RELTABLE>. A block is shown only
+// when its tags find something to show, so the template can list every field
+// an entry might have and each page shows the ones this entry has.
+//
+// Every tag runs its own query for the record's _IKEY and deciphers what it
+// reads; nothing is kept from one tag or page to the next. Each problem is
+// reported once in a message box and the page is built on regardless.
+//
+// Scanning positions are 1-based, 0 meaning "not found" (see TemplateText.h);
+// the section finders answer -1 for "not found".
+class RenderHTML {
+public:
+    // The page of the record whose _IKEY is `key`. The first and last
+    // arguments are not used; `source` is kept in m_sSource.
+    QString BuildDetails(const QString& unused, qint32 key, const QString& source, const QString& unusedToo);
+
+    // Fixes the folder paths from the resource folder and reads the template.
+    // Called once, before the first page.
+    void Initialize();
+
+    // Deciphers the block in place with the program-wide cipher in its
+    // current block mode and gives its bytes as a text of codes 0..255.
+    QString DecryptString2(MemoryBlock& block) const;
+
+    // The _IKEY of the record being rendered.
+    qint32 Key = 0;
+
+protected:
+    void ReportError(const QString& message) const;
+
+    // --- the page: sections, IF blocks, TITLEBAR --------------------------
+    qint32 TestSectionStartTag(const QString& text, qint32 from) const;
+    qint32 TestSectionEndTag(const QString& text, qint32 from) const;
+    void Section(QString& text);
+    QString SubSection(const QString& block);
+    QString ProcessTitleBarTag(const QString& block);
+
+    // --- DATA tags and their brackets ---------------------------------------
+    QString ProcessDataTag(const QString& text) const;
+    bool OpenBracket(const QString& content, qint32& position) const;
+    void CommaBeforeDataString(QString& content) const;
+    bool OpenAndQueryRecordset(VCursorPtr& cursor, const QString& table) const;
+    bool GetFieldString(const QString& content, qint32 position, QString& field) const;
+    void ProcessDataString(QString& content, const VCursorPtr& cursor, const QString& field, const QString& table,
+                           qint32 position) const;
+    bool GetTableString(const QString& content, QString& table) const;
+    bool DecryptString(const QString& stored, QString& plain) const;
+    bool CloseBracket(const QString& content, qint32 start, qint32& position) const;
+
+    // --- RELTABLE tags ------------------------------------------------------
+    QString ProcessRelTableTag(const QString& text) const;
+    void MoveThroughRelTableRecords(const QString& content, const VCursorPtr& cursor, const QString& table,
+                                    QString& rows) const;
+    void ValidateRelTableString(QString text, qint32 start, QString endTag, QString rows, QString result) const;
+
+    // --- field values ---------------------------------------------------------
+    bool GetEncryptedString(const QString& field, const VCursorPtr& cursor, QString& stored,
+                            const QString& table) const;
+
+    // The template file's text from its bytes: UTF-8 when the bytes are valid
+    // UTF-8, Mac OS Roman otherwise.
+    static QString TemplateText(const QByteArray& bytes);
+
+    QString m_sSource;      // the third argument of the latest page; nothing reads it
+    QString m_sMediaPath;   // m_sDataPath + "Media\", for <MEDIA>, <GRAPHIC> and <IMAGE>
+    QString m_sDataPath;    // the resource folder's path, for <DATAPATH>
+    QString m_sTitleBarText; // the latest non-empty TITLEBAR value; kept for the renderer's life
+    QString mHTMLTemplate;  // the whole template text
+    QString m_sPhotoPath;   // m_sMediaPath + "photos\", for <PHOTO>
+};

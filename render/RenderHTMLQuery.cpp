@@ -1,0 +1,104 @@
+// The renderer's only way to the directory and the cipher: the rows of one
+// table that belong to the record, the stored text of one field, and its
+// plain text.
+#include "RenderHTML.h"
+
+#include "app/App.h"
+#include "engine/DirectoryConventions.h"
+#include "platform/Dialogs.h"
+#include "platform/RuntimeException.h"
+#include "platform/Strings.h"
+
+namespace {
+
+// The program-wide cipher; a renderer used before start-up keyed it has
+// nothing to decipher with, and says so the way the framework does.
+Blowfish& appFish()
+{
+    const std::shared_ptr<Blowfish>& fish = App::Get().AppFish;
+    if (!fish)
+        throw NilObjectException(QStringLiteral("The program-wide cipher has not been set up."));
+    return *fish;
+}
+
+// Table names come from the template and go into the statement between
+// square brackets, which have no escape: a name holding "]" (or a NUL, which
+// would cut the statement short) cannot be written there faithfully.
+bool quotable(const QString& table)
+{
+    return !table.contains(u']') && !table.contains(QChar(0));
+}
+
+} // namespace
+
+bool RenderHTML::OpenAndQueryRecordset(VCursorPtr& cursor, const QString& table) const
+{
+    const std::shared_ptr<VDatabase> database = App::Get().mDatabase;
+    if (!database) {
+        // Without a database this is shown directly, not as a renderer error.
+        platform::Dialogs::instance().MsgBox(QStringLiteral("timeout occurred."));
+        return false;
+    }
+    try {
+        if (!quotable(table))
+            throw RuntimeException(QStringLiteral("The table name cannot be quoted."));
+        // The key is written as plain decimal digits, with a minus sign for a
+        // negative key and "0" for zero, so that every key makes a statement.
+        const QString sql = QStringLiteral("SELECT * FROM [") + table + QStringLiteral("] WHERE ([") + table
+            + QStringLiteral("].[_IKEY]=") + QString::number(Key) + u')';
+        cursor = database->SqlSelect(sql, 1, 2, 1);
+        if (const int error = database->ErrNumber()) {
+            // The query counts as made: the caller finds no cursor, or an
+            // empty one, and shows nothing for it.
+            ReportError(QStringLiteral("Error ") + QString::number(error)
+                        + QStringLiteral(" retrieving information from table named: ") + table
+                        + platform::EndOfLine() + database->ErrString());
+        }
+        return true;
+    } catch (const std::exception&) {
+        ReportError(QStringLiteral("Error! Details could not query the table named ") + table);
+        return false;
+    }
+}
+
+bool RenderHTML::GetEncryptedString(const QString& field, const VCursorPtr& cursor, QString& stored,
+                                    const QString& table) const
+{
+    // The template names fields as the user reads them; the directory stores
+    // each blank of a column's name as "|".
+    const QString column = directory::BarSpelled(field);
+    try {
+        if (cursor) {
+            if (const VField* value = cursor->Field(column)) {
+                stored = value->GetString();
+                return true;
+            }
+        }
+    } catch (const std::exception&) {
+        // Reported below like a field that is not there.
+    }
+    ReportError(QStringLiteral("Error! Unable to read from the field named ") + field
+                + QStringLiteral(" in the table named ") + table);
+    return false;
+}
+
+bool RenderHTML::DecryptString(const QString& stored, QString& plain) const
+{
+    plain.clear();
+    if (stored.isEmpty())
+        return true; // an empty value is no failure: the field is simply not filled in
+    QString text;
+    appFish().DecryptString(stored, text);
+    plain = text;
+    if (text.isEmpty()) {
+        ReportError(QStringLiteral("Error! Unable to obtain text"));
+        return false;
+    }
+    return true;
+}
+
+QString RenderHTML::DecryptString2(MemoryBlock& block) const
+{
+    appFish().Decrypt(block);
+    return block.StringValue();
+}
