@@ -1,0 +1,147 @@
+// How long one detail page takes to render, against the same record queries
+// run bare in SQLite (prepared, stepped through and every column read as
+// text, nothing deciphered).
+//
+//     bench_render [DIRECTORY [TEMPLATE]]
+//
+// DIRECTORY is a disc folder (with vt.ini naming the database) or a database
+// file; TEMPLATE the template file, by default DynTemplate.det of the disc
+// folder. Without arguments the sample directory is used.
+#include "Stopwatch.h"
+
+#include "app/App.h"
+#include "engine/DatabaseEngine.h"
+#include "platform/TextStream.h"
+#include "render/RenderHTML.h"
+
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <cstdio>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+volatile qsizetype sink;
+
+class BenchRenderer : public RenderHTML {
+public:
+    void SetTemplate(const QByteArray& bytes) { mHTMLTemplate = TemplateText(bytes); }
+};
+
+// The database file a disc folder's settings name.
+FolderItem databaseOf(const FolderItem& disc)
+{
+    QHash<QString, QString> settings;
+    platform::TextInputStream ini = platform::TextInputStream::Open(disc.Child(QStringLiteral("vt.ini")));
+    while (!ini.AtEnd()) {
+        const QString line = ini.ReadLine();
+        settings.insert(line.section(u'=', 0, 0), line.section(u'=', 1));
+    }
+    return disc.Child(settings.value(QStringLiteral("DatabaseFolder")))
+        .Child(settings.value(QStringLiteral("DatabaseFile")));
+}
+
+// The tables the renderer queries for one page, one entry per query: one for
+// every RELTABLE tag and one for every DATA tag outside them. Tags outside
+// the sections count too, so this is an upper bound for unusual templates.
+QStringList queriedTables(const QString& text)
+{
+    static const QRegularExpression relTable(QStringLiteral("<RELTABLE>(.*?)</RELTABLE>"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression data(QStringLiteral("<DATA>(.*?)</DATA>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression table(QStringLiteral("<,?\\[(.*?)\\]\\.\\["));
+    QStringList tables;
+    QString outside = text;
+    for (const auto& match : relTable.globalMatch(text)) {
+        tables << table.match(match.captured(1)).captured(1);
+        outside.replace(match.captured(0), QString());
+    }
+    for (const auto& match : data.globalMatch(outside))
+        tables << table.match(match.captured(1)).captured(1);
+    tables.removeAll(QString());
+    return tables;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int appArgc = 1;
+    App app(appArgc, argv);
+
+    const FolderItem given(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(VT_SAMPLE_DISC));
+    const FolderItem database = given.Directory() ? databaseOf(given) : given;
+    const FolderItem templateFile = argc > 2 ? FolderItem(QString::fromLocal8Bit(argv[2]))
+                                             : given.Child(QStringLiteral("DynTemplate.det"));
+    QFile templateBytes(templateFile.NativePath());
+    if (!database.Exists() || !templateBytes.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "usage: bench_render [DIRECTORY [TEMPLATE]]\n");
+        return 2;
+    }
+
+    DatabaseEngine::Init(3145728);
+    DatabaseEngine::ThrowExceptions(false);
+    app.mDatabase = std::make_shared<VDatabase>();
+    app.mDatabase->Open(database);
+    app.AppFish = std::make_shared<Blowfish>();
+    app.AppFish->Key(MemoryBlock::FromString(app.GetCryptKey()));
+    app.mResourceFolder = templateFile.Parent();
+
+    BenchRenderer renderer;
+    renderer.Initialize();
+    const QByteArray bytes = templateBytes.readAll();
+    renderer.SetTemplate(bytes);
+    const QStringList tables = queriedTables(QString::fromUtf8(bytes));
+
+    // A spread of entries over the whole directory.
+    std::vector<qint32> keys;
+    {
+        const VCursorPtr all = app.mDatabase->SqlSelect(QStringLiteral("SELECT [_IKEY] FROM [DATA]"));
+        const int count = all ? all->RecordCount() : 0;
+        const int step = std::max(1, count / 200);
+        for (int position = 1; position <= count; position += step) {
+            all->Position(position);
+            keys.push_back(all->Field(QStringLiteral("_IKEY"))->GetString().toInt());
+        }
+    }
+    if (keys.empty()) {
+        std::fprintf(stderr, "the directory has no entries\n");
+        return 1;
+    }
+
+    const long pages = long(keys.size());
+    const double rendered = bestPerItem(pages, [&] {
+        for (const qint32 key : keys)
+            sink = renderer.BuildDetails(QString(), key, QString(), QString()).size();
+    });
+
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(database.NativePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const double bare = bestPerItem(pages, [&] {
+        for (const qint32 key : keys) {
+            for (const QString& table : tables) {
+                const QByteArray sql = (QStringLiteral("SELECT * FROM [") + table + QStringLiteral("] WHERE ([")
+                                        + table + QStringLiteral("].[_IKEY]=") + QString::number(key) + u')')
+                                           .toUtf8();
+                sqlite3_stmt* stmt = nullptr;
+                if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) == SQLITE_OK) {
+                    while (sqlite3_step(stmt) == SQLITE_ROW)
+                        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                            sink = sqlite3_column_bytes(stmt, c) + (sqlite3_column_text(stmt, c) != nullptr);
+                }
+                sqlite3_finalize(stmt);
+            }
+        }
+    });
+    sqlite3_close(db);
+
+    std::printf("directory %s, template %s\n", qPrintable(database.NativePath()), qPrintable(templateFile.NativePath()));
+    std::printf("%ld entries sampled, %lld queries per page\n", pages, static_cast<long long>(tables.size()));
+    std::printf("  render one page        %9.1f us\n", rendered * 1e6);
+    std::printf("  same queries, bare     %9.1f us   ratio %.2f\n", bare * 1e6, rendered / bare);
+    return 0;
+}
