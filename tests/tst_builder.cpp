@@ -285,13 +285,14 @@ private slots:
                  (QStringList{"Oslo (Norway)|Oslo", "Bergen|Bergen"}));
     }
 
-    void everyOrderKeyAndEntryKeyIsIndexed()
+    void everyOrderKeyAndEntryKeyIsIndexedAndSoIsTheDefaultOrder()
     {
         sqlite3* raw = nullptr;
         QCOMPARE(sqlite3_open_v2(mPath.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-        const char* sql = "SELECT m.name, i.name FROM sqlite_schema m, pragma_index_list(m.name) l, "
-                          "pragma_index_info(l.name) i WHERE m.type = 'table' ORDER BY m.name, i.name";
+        const char* sql = "SELECT m.name, (SELECT group_concat(name, '+') FROM (SELECT name FROM pragma_index_info(l.name) "
+                          "ORDER BY seqno)) AS columns FROM sqlite_schema m, pragma_index_list(m.name) l "
+                          "WHERE m.type = 'table' ORDER BY m.name, columns";
         sqlite3_stmt* raw_stmt = nullptr;
         QCOMPARE(sqlite3_prepare_v2(db.get(), sql, -1, &raw_stmt, nullptr), SQLITE_OK);
         const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw_stmt, sqlite3_finalize);
@@ -301,7 +302,8 @@ private slots:
                     + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 1)));
         }
         QCOMPARE(indexed, (QStringList{"Addresses._IKEY", "Addresses._ITown", "Blank._IKEY", "Codes._IKEY",
-                                       "DATA._IEmpty|Column", "DATA._IFirst|Name", "DATA._IKEY", "DATA._ILast|Name"}));
+                                       "DATA._IEmpty|Column", "DATA._IFirst|Name", "DATA._IKEY", "DATA._ILast|Name",
+                                       "DATA._ILast|Name+_IFirst|Name"}));
     }
 
     void textColumnsDeclareTheirLongestStoredText_data()

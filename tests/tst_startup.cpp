@@ -3,10 +3,13 @@
 #include "support/AppTestMain.h"
 #include "support/FakeClock.h"
 #include "support/RecordingDialogs.h"
+#include "support/SqlFixture.h"
 
 #include "app/Startup.h"
 #include "app/wnd_Splash.h"
 #include "engine/DatabaseEngine.h"
+#include "engine/DirectoryConventions.h"
+#include "tools/DirectoryBuilder.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,18 +32,38 @@ public:
         databaseWasOpen = app.mDatabase && app.mDatabase->IsOpen();
         splashWasOpen = wnd_Splash::IsOpen();
         defaultSort = app.mDefaultSort;
+        cacheSize = DatabaseEngine::CacheSize();
         QCoreApplication::exit(0);
     }
     static inline bool opened = false;
     static inline bool databaseWasOpen = false;
     static inline bool splashWasOpen = true;
     static inline QString defaultSort;
+    static inline qint64 cacheSize = 0;
 };
 
 MainWindowServices* makeProbe()
 {
     ProbeWindow::opened = false;
     return new ProbeWindow;
+}
+
+// A small directory written by the directory builder.
+directory::DirectoryContent smallDirectory()
+{
+    directory::DirectoryContent content;
+    content.appTitle = QStringLiteral("Start-up directory");
+    content.footnote = QStringLiteral("Listed with the members\u2019 consent.");
+    content.defaultSort1 = QStringLiteral("Last Name");
+    content.defaultSort2 = QStringLiteral("First Name");
+    content.noRecordsFound = QStringLiteral("No member matches.");
+    directory::BuildTable data;
+    data.name = QStringLiteral("DATA");
+    data.keys = {1, 2};
+    data.columns = {{QStringLiteral("Last Name"), true, {QStringLiteral("M\u00fcller"), QStringLiteral("Ortega")}},
+                    {QStringLiteral("First Name"), true, {QStringLiteral("Ana"), QStringLiteral("Jos\u00e9")}}};
+    content.tables.push_back(data);
+    return content;
 }
 
 } // namespace
@@ -62,10 +85,93 @@ private:
     }
 
 private slots:
+    void init()
+    {
+        QDir(mDir.path()).removeRecursively();
+        QDir().mkpath(mDir.path());
+    }
+
     void cleanup()
     {
         resetApp();
         FolderItem::OverrideBundleResourceFolder(FolderItem());
+    }
+
+    // A disc laid out as the program expects: the settings beside the
+    // application bundle, the directory in Data/.
+    QString makeDisc(const QByteArray& settings = "DatabaseFolder=Data\rDatabaseFile=start.vdb\rMediaFolder=Media\r")
+    {
+        const QString resources = mDir.filePath(QStringLiteral("Vantorra.app/Contents/Resources"));
+        QDir().mkpath(resources);
+        QFile ini(mDir.filePath(QStringLiteral("vt.ini")));
+        ini.open(QIODevice::WriteOnly);
+        ini.write(settings);
+        ini.close();
+        directory::DirectoryBuilder::Build(smallDirectory(), mDir.filePath(QStringLiteral("Data/start.vdb")));
+        FolderItem::OverrideBundleResourceFolder(FolderItem(resources));
+        return resources;
+    }
+
+    void startSequence_data()
+    {
+        QTest::addColumn<double>("workSeconds");
+        QTest::addColumn<int>("waits");
+        QTest::newRow("one second of work") << 1.0 << 4;   // 1.5, 2.0, 2.5, 3.0
+        QTest::newRow("five seconds of work") << 5.0 << 1; // at least one wait
+        QTest::newRow("no time at all") << 0.0 << 6;
+    }
+    void startSequence()
+    {
+        QFETCH(double, workSeconds);
+        QFETCH(int, waits);
+        makeDisc();
+        RecordingDialogs dialogs;
+        FakeClock clock;
+        clock.workAfterFirstReading = workSeconds;
+        QCOMPARE(RunEventLoop(app, makeProbe), 0);
+
+        QVERIFY(dialogs.messages.isEmpty());
+        QCOMPARE(clock.waits, QList<double>(waits, 0.5));
+        // The main window opened after the whole sequence, on a ready application.
+        QVERIFY(ProbeWindow::opened);
+        QVERIFY(ProbeWindow::databaseWasOpen);
+        QVERIFY(!ProbeWindow::splashWasOpen);
+        QCOMPARE(ProbeWindow::defaultSort, QStringLiteral("[Data].[_ILast|Name], [Data].[_IFirst|Name]"));
+        QCOMPARE(app.mResourceFolder, FolderItem(mDir.path()));
+        QCOMPARE(app.mMediaFolder, FolderItem(mDir.filePath(QStringLiteral("Media"))));
+        QCOMPARE(app.mFootnotes, QStringLiteral("Listed with the members\u2019 consent."));
+        QCOMPARE(app.mNoRecordsFound, QStringLiteral("No member matches."));
+        QCOMPARE(ProbeWindow::cacheSize, 3145728);
+        // Quitting closed the directory and shut the engine down.
+        QVERIFY(!app.mDatabase->IsOpen());
+        QCOMPARE(DatabaseEngine::CacheSize(), 0);
+
+        // AppFish deciphers what the directory stores.
+        app.mDatabase->Open(FolderItem(mDir.filePath(QStringLiteral("Data/start.vdb"))));
+        VCursorPtr first = app.mDatabase->SqlSelect(QStringLiteral("SELECT * FROM [data] ORDER BY ") + app.mDefaultSort);
+        QVERIFY(first);
+        QString plain;
+        app.AppFish->DecryptString(first->Field(QStringLiteral("Last|Name"))->GetString(), plain);
+        QCOMPARE(plain, QStringLiteral("M\u00fcller"));
+    }
+
+    void emptyDefaultSortValuesAreReportedTwice()
+    {
+        makeDisc();
+        // A directory whose Application rows lack the default sort: the
+        // builder never writes one, so it is made by hand.
+        QVERIFY(writeSqlFixture(mDir.filePath(QStringLiteral("Data/start.vdb")),
+                                QStringLiteral("CREATE TABLE Application (Key VARCHAR(20), Value VARCHAR(40));"
+                                               "INSERT INTO Application VALUES ('DefaultSort1', ''), ('DefaultSort2', ''),"
+                                               " ('Footnote', 'f');"
+                                               "CREATE TABLE Blank (_IKEY INTEGER, [No|Records|Found] VARCHAR(10));")));
+        RecordingDialogs dialogs;
+        FakeClock clock;
+        QCOMPARE(RunEventLoop(app, makeProbe), 0);
+        const QString noSort = QStringLiteral("Unable to find default sort parameters for Vantorra.");
+        QCOMPARE(dialogs.messages, QStringList({noSort, noSort}));
+        QVERIFY(ProbeWindow::opened);
+        QCOMPARE(app.mNoRecordsFound, QString());
     }
 
     void missingSettingsFileEndsTheProgram()

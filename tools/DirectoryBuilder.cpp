@@ -262,6 +262,15 @@ void writeEntries(SqliteWriter& db, const BuildTable& table, const DirectoryCont
         db.Execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                        .arg(bracketed(table.name + u':' + column), name, bracketed(column)));
     }
+    // The list of all entries is read in the default order far more often
+    // than in any other: one index on both default sort keys lets the engine
+    // walk it instead of sorting the whole directory each time.
+    if (table.name.compare(QLatin1String("DATA"), Qt::CaseInsensitive) == 0) {
+        const QString first = OrderKeyColumn(content.defaultSort1), second = OrderKeyColumn(content.defaultSort2);
+        db.Execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4)")
+                       .arg(bracketed(table.name + QStringLiteral(":default order")), name, bracketed(first),
+                            bracketed(second)));
+    }
 }
 
 void writeDatabase(const QString& path, const DirectoryContent& content)

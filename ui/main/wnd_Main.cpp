@@ -2,6 +2,8 @@
 
 #include "app/MenuBar1.h"
 
+#include <QScreen>
+
 wnd_Main::wnd_Main()
 {
     setMenuBar(&MenuBar1::Instance());
@@ -23,5 +25,8 @@ wnd_Main& wnd_Main::Instance()
 
 void wnd_Main::Event_Open()
 {
+    // Fill the screen even where no window manager maximises windows.
+    if (QScreen* screen = this->screen())
+        setGeometry(screen->availableGeometry());
     showMaximized();
 }
