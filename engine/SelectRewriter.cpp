@@ -93,6 +93,10 @@ std::optional<SelectSplit> SplitSelect(const QString& sql)
         tokens.removeLast();
     if (tokens.isEmpty())
         return std::nullopt;
+    // A second statement is no part of a split.
+    for (const Token& t : tokens)
+        if (t.kind == Kind::Punct && sql[t.begin] == u';')
+            return std::nullopt;
 
     auto text = [&](const Token& t) { return QStringView(sql).mid(t.begin, t.end - t.begin); };
     auto isWord = [&](const Token& t, const char* word) {

@@ -5,8 +5,10 @@
 #include "SelectRewriter.h"
 #include "platform/RuntimeException.h"
 
+#include <QList>
 #include <QRegularExpression>
 #include <QUrl>
+#include <utility>
 
 namespace DatabaseEngine {
 qint64 ConnectionCachePragma();
@@ -120,71 +122,81 @@ VCursorPtr VDatabase::SqlSelect(const QString& sql, int, int, int)
         return nullptr;
     }
     sqlite3* db = mConnection->handle();
-
-    const QByteArray utf8 = sql.toUtf8();
-    sqlite3_stmt* raw = nullptr;
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, &tail) != SQLITE_OK) {
-        failFromEngine();
-        return nullptr;
-    }
-    Statement statement(raw);
-    if (!statement) {
-        fail(SQLITE_ERROR, QStringLiteral("not an SQL statement"));
-        return nullptr;
-    }
-    // Whatever follows the first statement may hold nothing but blanks and
-    // comments; a second statement is refused and never runs.
-    sqlite3_stmt* second = nullptr;
-    const int tailCode = sqlite3_prepare_v2(db, tail, int(utf8.constData() + utf8.size() - tail), &second, nullptr);
-    const bool hasSecond = second != nullptr;
-    sqlite3_finalize(second);
-    if (tailCode != SQLITE_OK || hasSecond) {
-        fail(SQLITE_ERROR, QStringLiteral("only one SQL statement can be run at a time"));
-        return nullptr;
-    }
-    if (!sqlite3_stmt_readonly(statement.get())) {
-        fail(SQLITE_READONLY, QStringLiteral("attempt to write a readonly database"));
-        return nullptr;
-    }
+    auto prepare = [db](const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
+        return Statement(stmt);
+    };
 
     std::unique_ptr<RowSource> rows;
-    sqlite3_stmt* columns = statement.get();
-    if (const auto split = SplitSelect(QString::fromUtf8(utf8.constData(), tail - utf8.constData()))) {
-        sqlite3_stmt* identity = nullptr;
-        sqlite3_stmt* row = nullptr;
-        const QByteArray identitySql = split->identitySql.toUtf8(), rowSql = split->rowSql.toUtf8();
-        if (sqlite3_prepare_v2(db, identitySql.constData(), -1, &identity, nullptr) == SQLITE_OK
-            && sqlite3_prepare_v2(db, rowSql.constData(), -1, &row, nullptr) == SQLITE_OK
-            && sqlite3_column_count(row) == sqlite3_column_count(statement.get())) {
-            Statement identityScan(identity);
-            auto keyed = std::make_unique<KeyedRows>(mConnection, Statement(row), split->tables);
-            if (!keyed->load(identityScan.get())) {
+    // The result's columns: name and declared type.
+    QList<std::pair<QString, QString>> columns;
+    auto takeColumns = [&columns](sqlite3_stmt* stmt) {
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            const char* declared = sqlite3_column_decltype(stmt, c);
+            columns.append({QString::fromUtf8(sqlite3_column_name(stmt, c)),
+                            declared ? QString::fromUtf8(declared) : QString()});
+        }
+    };
+    // A plain SELECT runs as its identity scan and its row fetch, never as
+    // itself: together they hold every part of it, and each is a single
+    // statement that only reads.
+    if (const auto split = SplitSelect(sql)) {
+        Statement identity = prepare(split->identitySql);
+        Statement row = prepare(split->rowSql);
+        if (identity && row && sqlite3_stmt_readonly(identity.get()) && sqlite3_stmt_readonly(row.get())) {
+            takeColumns(row.get());
+            auto keyed = std::make_unique<KeyedRows>(mConnection, std::move(row), split->tables);
+            if (!keyed->load(identity.get())) {
                 failFromEngine();
                 return nullptr;
             }
-            columns = row;
             rows = std::move(keyed);
-        } else {
-            sqlite3_finalize(identity);
-            sqlite3_finalize(row);
         }
     }
+
     if (!rows) {
+        // Anything else runs as written, once its text has proved to be one
+        // statement that only reads, and its rows are kept.
+        const QByteArray utf8 = sql.toUtf8();
+        sqlite3_stmt* raw = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, &tail) != SQLITE_OK) {
+            failFromEngine();
+            return nullptr;
+        }
+        Statement statement(raw);
+        if (!statement) {
+            fail(SQLITE_ERROR, QStringLiteral("not an SQL statement"));
+            return nullptr;
+        }
+        // Whatever follows the first statement may hold nothing but blanks and
+        // comments; a second statement is refused and never runs.
+        sqlite3_stmt* second = nullptr;
+        const int tailCode = sqlite3_prepare_v2(db, tail, int(utf8.constData() + utf8.size() - tail), &second, nullptr);
+        const bool hasSecond = second != nullptr;
+        sqlite3_finalize(second);
+        if (tailCode != SQLITE_OK || hasSecond) {
+            fail(SQLITE_ERROR, QStringLiteral("only one SQL statement can be run at a time"));
+            return nullptr;
+        }
+        if (!sqlite3_stmt_readonly(statement.get())) {
+            fail(SQLITE_READONLY, QStringLiteral("attempt to write a readonly database"));
+            return nullptr;
+        }
         auto stored = std::make_unique<StoredRows>();
         if (!stored->load(statement.get())) {
             failFromEngine();
             return nullptr;
         }
         rows = std::move(stored);
+        takeColumns(statement.get());
     }
 
     VCursorPtr cursor(new VCursor(std::move(rows)));
-    for (int c = 0; c < sqlite3_column_count(columns); ++c) {
-        const char* declared = sqlite3_column_decltype(columns, c);
-        cursor->addField(QString::fromUtf8(sqlite3_column_name(columns, c)),
-                         declared ? QString::fromUtf8(declared) : QString());
-    }
+    for (const auto& [name, declared] : columns)
+        cursor->addField(name, declared);
     cursor->FirstRecord();
     return cursor;
 }
