@@ -6,22 +6,16 @@
 #include <cstring>
 #include <new>
 
-namespace {
-
-const QString kMemoryMessage = QStringLiteral("Insufficient memory to continue!");
-
-MemoryBlock newBlock(qsizetype size)
+MemoryBlock Blowfish::newBlock(qsizetype size)
 {
     try {
         MemoryBlock block(size);
         block.LittleEndian = false;
         return block;
     } catch (const std::bad_alloc&) {
-        throw RuntimeException(kMemoryMessage);
+        throw RuntimeException(QStringLiteral("Insufficient memory to continue!"));
     }
 }
-
-} // namespace
 
 Blowfish::Blowfish()
 {

@@ -69,6 +69,8 @@ private:
     quint32 StringToLong(const QString& text) const;
 
     MemoryBlock& iv();
+    // A new big-endian block; the memory message when it cannot be had.
+    static MemoryBlock newBlock(qsizetype size);
 
     MemoryBlock RndIV;
     Random Randomizer;

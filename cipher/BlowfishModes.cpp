@@ -9,21 +9,9 @@
 
 namespace {
 
-const QString kMemoryMessage = QStringLiteral("Insufficient memory to continue!");
 const QString kUnitMessage = QStringLiteral("The input should be a multiple of 8 bytes. The data has been corrupted!");
 
 enum BlockMode { ECB = 0, CBC = 1, CFB = 2 };
-
-MemoryBlock newBlock(qsizetype size)
-{
-    try {
-        MemoryBlock block(size);
-        block.LittleEndian = false;
-        return block;
-    } catch (const std::bad_alloc&) {
-        throw RuntimeException(kMemoryMessage);
-    }
-}
 
 void copyBytes(const MemoryBlock& from, qsizetype fromOffset, MemoryBlock& to, qsizetype toOffset, qsizetype count)
 {

@@ -12,18 +12,17 @@
 #include <QStringDecoder>
 
 using templatetext::Between;
+using templatetext::kHtmlEnd;
+using templatetext::kIf;
+using templatetext::kIfEnd;
+using templatetext::kTitleBar;
+using templatetext::kTitleBarEnd;
+using templatetext::kRelTable;
+using templatetext::kData;
 using templatetext::InStr;
 using templatetext::Left;
 
 namespace {
-
-const QString kHtmlEnd = QStringLiteral("</HTML>");
-const QString kIf = QStringLiteral("<IF>");
-const QString kIfEnd = QStringLiteral("</IF>");
-const QString kTitleBar = QStringLiteral("<TITLEBAR>");
-const QString kTitleBarEnd = QStringLiteral("</TITLEBAR>");
-const QString kRelTable = QStringLiteral("<RELTABLE>");
-const QString kData = QStringLiteral("<DATA>");
 
 // Section tags are tried in this order, whatever order they stand in.
 const QString kSectionStarts[] = {QStringLiteral("<UL>"), QStringLiteral("<UR>"), QStringLiteral("<LL>"),

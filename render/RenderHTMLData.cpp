@@ -9,6 +9,7 @@
 #include "platform/Strings.h"
 
 using templatetext::Between;
+using templatetext::kIfEnd;
 using templatetext::InStr;
 using templatetext::Left;
 using templatetext::Mid;
@@ -20,7 +21,6 @@ const QString kValueOpen = QStringLiteral("<[");
 const QString kListClose = QStringLiteral("],>");
 const QString kValueClose = QStringLiteral("]>");
 const QString kNameMark = QStringLiteral("].[");
-const QString kIfEnd = QStringLiteral("</IF>");
 const QString kListJoin = QStringLiteral(", ");
 
 } // namespace

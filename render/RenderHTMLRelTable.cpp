@@ -7,14 +7,13 @@
 #include "platform/Strings.h"
 
 using templatetext::Between;
+using templatetext::kRelTable;
+using templatetext::kRelTableEnd;
+using templatetext::kIfEnd;
 using templatetext::InStr;
 using templatetext::Left;
 
 namespace {
-
-const QString kRelTable = QStringLiteral("<RELTABLE>");
-const QString kRelTableEnd = QStringLiteral("</RELTABLE>");
-const QString kIfEnd = QStringLiteral("</IF>");
 
 } // namespace
 

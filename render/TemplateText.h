@@ -12,6 +12,17 @@
 // caller ever turns a 1-based position into a Qt index by hand.
 namespace templatetext {
 
+// The template's tags, in the upper case in which templates write them.
+inline const QString kHtmlEnd = QStringLiteral("</HTML>");
+inline const QString kIf = QStringLiteral("<IF>");
+inline const QString kIfEnd = QStringLiteral("</IF>");
+inline const QString kTitleBar = QStringLiteral("<TITLEBAR>");
+inline const QString kTitleBarEnd = QStringLiteral("</TITLEBAR>");
+inline const QString kRelTable = QStringLiteral("<RELTABLE>");
+inline const QString kRelTableEnd = QStringLiteral("</RELTABLE>");
+inline const QString kData = QStringLiteral("<DATA>");
+inline const QString kDataEnd = QStringLiteral("</DATA>");
+
 // The position (1-based) of the first occurrence of `find` that begins at or
 // after position `start`, or 0 when there is none. A start below 1 searches
 // from the first character; a start past the end finds nothing.
@@ -91,8 +102,8 @@ struct DataTagScan {
 // end, so the scan only moves forward; a tag that is never closed ends it.
 inline DataTagScan ScanDataTags(const QString& text)
 {
-    static const QString start = QStringLiteral("<DATA>");
-    static const QString end = QStringLiteral("</DATA>");
+    const QString& start = kData;
+    const QString& end = kDataEnd;
     DataTagScan scan;
     scan.first = InStr(1, text, start);
     scan.lead = Left(text, scan.first - 1);

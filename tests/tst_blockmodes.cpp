@@ -167,11 +167,14 @@ private slots:
         reader->Decrypt(two);
         QCOMPARE(two.Bytes(), plain);
 
-        // Without the flag the trailing IV is deciphered as data.
+        // Without the flag the trailing IV is deciphered as data: the text
+        // comes back followed by what those 8 bytes decipher to, less the
+        // unpadding their last byte asks for.
         auto unaware = keyed(mode);
         unaware->SetIVHex(QString::fromLatin1(one.Bytes().right(8).toHex()));
         unaware->Decrypt(one);
-        QCOMPARE(one.Size(), 32);
+        QCOMPARE(one.Bytes().left(plain.size()), plain);
+        QVERIFY(one.Size() >= 25 && one.Size() <= 32);
     }
 
     void randomIVBlockTooShortToHoldIt()
