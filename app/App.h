@@ -12,6 +12,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // Thrown by App::Quit: unwinds whatever is running and leaves the event loop
 // with the exit code. Nothing but the application object catches it.
@@ -90,6 +91,9 @@ private:
 
     // One configuration value: the field of the first record of a select.
     QString readValue(const QString& sql, const QString& field, VCursorPtr* keep = nullptr);
+    // The two default sort captions, the first read with `firstSelect`;
+    // reports an empty one.
+    std::pair<QString, QString> readDefaultSortCaptions(const QString& firstSelect);
     // Reports a failed configuration read in the directory's own words.
     void reportTableFailure(const QString& failure);
     QString setting(const QString& key) const;

@@ -44,15 +44,21 @@ void App::reportTableFailure(const QString& failure)
                 + u')');
 }
 
+std::pair<QString, QString> App::readDefaultSortCaptions(const QString& firstSelect)
+{
+    const QString first = readValue(firstSelect, QStringLiteral("Value"));
+    const QString second = readValue(
+        QStringLiteral("SELECT [Value] from [Application] WHERE [Key] = 'DefaultSort2'"), QStringLiteral("Value"));
+    if (first.isEmpty() || second.isEmpty())
+        ReportError(kNoDefaultSort);
+    return {first, second};
+}
+
 QString App::GetDefaultSortString()
 {
     try {
-        const QString first = readValue(
-            QStringLiteral("SELECT [Value] from [Application] WHERE [Key] = 'DefaultSort1'"), QStringLiteral("Value"));
-        const QString second = readValue(
-            QStringLiteral("SELECT [Value] from [Application] WHERE [Key] = 'DefaultSort2'"), QStringLiteral("Value"));
-        if (first.isEmpty() || second.isEmpty())
-            ReportError(kNoDefaultSort);
+        const auto [first, second] = readDefaultSortCaptions(
+            QStringLiteral("SELECT [Value] from [Application] WHERE [Key] = 'DefaultSort1'"));
         return QStringLiteral("[Data].[_I") + directory::BarSpelled(first) + QStringLiteral("], [Data].[_I")
             + directory::BarSpelled(second) + u']';
     } catch (const RuntimeException& failure) {
@@ -113,12 +119,8 @@ QString App::GetValueFromDB(const QString& key, bool decipher)
 QString App::GetCryptKey()
 {
     try {
-        const QString first = readValue(
-            QStringLiteral("SELECT [Value] FROM [Application] WHERE [Key] = 'DefaultSort1'"), QStringLiteral("Value"));
-        const QString second = readValue(
-            QStringLiteral("SELECT [Value] from [Application] WHERE [Key] = 'DefaultSort2'"), QStringLiteral("Value"));
-        if (first.isEmpty() || second.isEmpty())
-            ReportError(kNoDefaultSort);
+        const auto [first, second] = readDefaultSortCaptions(
+            QStringLiteral("SELECT [Value] FROM [Application] WHERE [Key] = 'DefaultSort1'"));
         return convKey(first, second);
     } catch (const RuntimeException& failure) {
         ReportError(QStringLiteral("Error retrieving default sort parameters for Vantorra") + platform::EndOfLine()
