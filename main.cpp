@@ -3,5 +3,5 @@
 
 int main(int argc, char** argv)
 {
-    return RunProgram(argc, argv, [] { return new wnd_Main; });
+    return RunProgram(argc, argv, [] { return &wnd_Main::Instance(); });
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QUrl>
@@ -28,4 +29,14 @@ bool WidgetDialogs::PrintDialog(QPrinter& printer)
 {
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool WidgetDialogs::Launch(const FolderItem& file)
+{
+    return !file.IsNull() && QDesktopServices::openUrl(QUrl::fromLocalFile(file.NativePath()));
+}
+
+FolderItem WidgetDialogs::TemporaryFolder()
+{
+    return FolderItem(QDir::tempPath());
 }

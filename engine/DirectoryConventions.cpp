@@ -16,7 +16,28 @@ QString Caption(const QString& storedName)
 
 QString OrderKeyColumn(const QString& column)
 {
-    return QStringLiteral("_I") + BarSpelled(column);
+    return kOrderKeyPrefix + BarSpelled(column);
+}
+
+QString DefaultSort(const QString& caption1, const QString& caption2)
+{
+    return QStringLiteral("[Data].[") + OrderKeyColumn(caption1) + QStringLiteral("], [Data].[")
+        + OrderKeyColumn(caption2) + u']';
+}
+
+std::optional<QString> QuoteName(const QString& name)
+{
+    if (name.contains(u']') || name.contains(QChar(0)))
+        return std::nullopt;
+    return u'[' + name + u']';
+}
+
+std::optional<QString> QuoteLiteral(const QString& text)
+{
+    if (text.contains(QChar(0)))
+        return std::nullopt;
+    QString literal = text;
+    return u'\'' + literal.replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
 QString OrderText(const QString& plain)

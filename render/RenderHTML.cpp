@@ -3,8 +3,6 @@
 #include "RenderHTML.h"
 
 #include "TemplateText.h"
-#include "app/App.h"
-#include "app/MainWindowServices.h"
 #include "platform/Strings.h"
 #include "platform/TextEncoding.h"
 #include "platform/TextStream.h"
@@ -58,7 +56,7 @@ QString RenderHTML::TemplateText(const QByteArray& bytes)
 
 void RenderHTML::Initialize()
 {
-    const FolderItem& resources = App::Get().mResourceFolder;
+    const FolderItem resources = mServices.ResourceFolder();
     m_sDataPath = resources.AbsolutePath();
     // The detail pages were written for paths with backslashes; they are
     // kept as they are, whatever the platform's separator.
@@ -79,7 +77,7 @@ void RenderHTML::Initialize()
 
 void RenderHTML::ReportError(const QString& message) const
 {
-    App::Get().ReportError(message);
+    mServices.ReportError(message);
 }
 
 QString RenderHTML::BuildDetails(const QString&, qint32 key, const QString& source, const QString&)
@@ -93,7 +91,7 @@ QString RenderHTML::BuildDetails(const QString&, qint32 key, const QString& sour
         ReportError(QStringLiteral("Template Error: Unable to Find HTML end tag"));
     qint32 sectionStart = TestSectionStartTag(tpl, 1);
 
-    QString& printString = MainWindowServices::Instance().PrintString;
+    QString& printString = mServices.PrintString();
     printString.clear();
 
     QString page;

@@ -24,6 +24,32 @@ private slots:
         QCOMPARE(directory::BarSpelled(QStringLiteral("Last  Name")), QStringLiteral("Last||Name"));
         QCOMPARE(directory::Caption(QStringLiteral("No|Records|Found")), QStringLiteral("No Records Found"));
         QCOMPARE(directory::OrderKeyColumn(QStringLiteral("Last Name")), QStringLiteral("_ILast|Name"));
+        QCOMPARE(directory::DefaultSort(QStringLiteral("Last Name"), QStringLiteral("Town")),
+                 QStringLiteral("[Data].[_ILast|Name], [Data].[_ITown]"));
+    }
+
+    // Whatever a table, column or key is called, it never changes what a
+    // statement does: a name that brackets cannot hold gives none.
+    void quoting_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("literal");
+        const QString none = QStringLiteral("(none)");
+        QTest::newRow("plain") << "Phones" << "[Phones]" << "'Phones'";
+        QTest::newRow("blanks and bars") << "Related Links|2" << "[Related Links|2]" << "'Related Links|2'";
+        QTest::newRow("quotes") << "O'Hara \"x\"" << "[O'Hara \"x\"]" << "'O''Hara \"x\"'";
+        QTest::newRow("opening bracket") << "a[b" << "[a[b]" << "'a[b'";
+        QTest::newRow("closing bracket") << "T] ; DROP TABLE DATA; --" << none << "'T] ; DROP TABLE DATA; --'";
+        QTest::newRow("NUL") << QStringLiteral("T") + QChar(0) + QStringLiteral("x") << none << none;
+    }
+    void quoting()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, name);
+        QFETCH(QString, literal);
+        QCOMPARE(directory::QuoteName(text).value_or(QStringLiteral("(none)")), name);
+        QCOMPARE(directory::QuoteLiteral(text).value_or(QStringLiteral("(none)")), literal);
     }
 
     void ordering_data()

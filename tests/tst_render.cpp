@@ -1,10 +1,9 @@
 // The detail page: each case is a template, the page it makes for one entry
 // of a small directory, and the messages the user would have seen.
-#include "support/AppTestMain.h"
 #include "support/RecordingDialogs.h"
 #include "support/SqlFixture.h"
+#include "support/TestServices.h"
 
-#include "app/MainWindowServices.h"
 #include "engine/DatabaseEngine.h"
 #include "engine/DirectoryConventions.h"
 #include "render/RenderHTML.h"
@@ -13,10 +12,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtTest>
 
 // Reaches what the renderer keeps to itself.
 class RenderProbe : public RenderHTML {
 public:
+    using RenderHTML::RenderHTML;
     using RenderHTML::m_sDataPath;
     using RenderHTML::m_sMediaPath;
     using RenderHTML::m_sPhotoPath;
@@ -117,7 +118,7 @@ class TestRender : public QObject {
 
 private:
     QTemporaryDir mDir;
-    App& app = App::Get();
+    TestServices app;
     std::shared_ptr<VDatabase> mDirectory;
     FolderItem mResources;
 
@@ -406,7 +407,7 @@ private slots:
 
         writeTemplate(templateText.toUtf8());
         RecordingDialogs dialogs;
-        RenderProbe renderer;
+        RenderProbe renderer(app);
         renderer.Initialize();
         const QString rendered = renderer.BuildDetails(QString(), key, QString(), QString());
         QCOMPARE(rendered, expand(expected));
@@ -418,9 +419,9 @@ private slots:
         writeTemplate("head<UL>u<IF><DATA><[DATA].[City]></DATA></IF></UL>mid<UR>r<IF><DATA><[DATA].[Title]>"
                       "</DATA></IF></UR><LL>gone<IF><DATA><[DATA].[Fax]></DATA></IF></LL>foot <PHOTO></HTML>");
         RecordingDialogs dialogs;
-        RenderProbe renderer;
+        RenderProbe renderer(app);
         renderer.Initialize();
-        QString& printString = MainWindowServices::Instance().PrintString;
+        QString& printString = app.PrintString();
         printString = QStringLiteral("left over");
         renderer.BuildDetails(QString(), 1, QString(), QString());
         QCOMPARE(printString, QStringLiteral("uOslorDr"));
@@ -434,7 +435,7 @@ private slots:
         writeTemplate(block(QStringLiteral("<TITLEBAR><DATA><[DATA].[Last Name]></DATA></TITLEBAR>"))
                           .toUtf8());
         RecordingDialogs dialogs;
-        RenderProbe renderer;
+        RenderProbe renderer(app);
         renderer.Initialize();
         QCOMPARE(renderer.m_sTitleBarText, QString());
         renderer.BuildDetails(QString(), 1, QStringLiteral("source"), QString());
@@ -450,7 +451,7 @@ private slots:
     {
         writeTemplate("<html></HTML>");
         RecordingDialogs dialogs;
-        RenderProbe renderer;
+        RenderProbe renderer(app);
         renderer.Initialize();
         const QString data = mResources.AbsolutePath();
         QVERIFY(data.endsWith(u'/'));
@@ -466,7 +467,7 @@ private slots:
         QVERIFY(QFile::remove(mResources.Child(QStringLiteral("DynTemplate.det")).NativePath())
                 || !mResources.Child(QStringLiteral("DynTemplate.det")).Exists());
         RecordingDialogs dialogs;
-        RenderProbe renderer;
+        RenderProbe renderer(app);
         renderer.Initialize();
         QCOMPARE(renderer.mHTMLTemplate, QString());
         QCOMPARE(dialogs.messages, QStringList{QStringLiteral("Error opening the template file: ")
@@ -492,7 +493,7 @@ private slots:
         QFETCH(QString, expected);
         writeTemplate(bytes);
         RecordingDialogs dialogs;
-        RenderProbe renderer;
+        RenderProbe renderer(app);
         renderer.Initialize();
         QCOMPARE(renderer.BuildDetails(QString(), 1, QString(), QString()), expected);
     }
@@ -503,7 +504,7 @@ private slots:
                       "<IF><RELTABLE><DATA><[Phones].[Kind]></DATA></RELTABLE></IF></UL></HTML>");
         app.mDatabase.reset();
         RecordingDialogs dialogs;
-        RenderProbe renderer;
+        RenderProbe renderer(app);
         renderer.Initialize();
         // Without a query a value tag shows itself as written.
         QCOMPARE(renderer.BuildDetails(QString(), 1, QString(), QString()), page(QStringLiteral("<[DATA].[City]>")));
@@ -516,7 +517,7 @@ private slots:
         writeTemplate(block(QStringLiteral("<DATA><[Nowhere].[City]></DATA>")).toUtf8());
         DatabaseEngine::ThrowExceptions(true);
         RecordingDialogs dialogs;
-        RenderProbe renderer;
+        RenderProbe renderer(app);
         renderer.Initialize();
         QCOMPARE(renderer.BuildDetails(QString(), 1, QString(), QString()), page(QStringLiteral("<[Nowhere].[City]>")));
         QCOMPARE(dialogs.messages, QStringList{QStringLiteral("Error! Details could not query the table named Nowhere")});
@@ -546,7 +547,7 @@ private slots:
         app.mDatabase->Open(FolderItem(path));
         writeTemplate(block(QStringLiteral("<DATA><[T].[V]></DATA>")).toUtf8());
         RecordingDialogs dialogs;
-        RenderProbe renderer;
+        RenderProbe renderer(app);
         renderer.Initialize();
         QCOMPARE(renderer.BuildDetails(QString(), key, QString(), QString()), page(expected));
         QCOMPARE(dialogs.messages, QStringList());
@@ -557,11 +558,11 @@ private slots:
         MemoryBlock block = MemoryBlock::FromString(QStringLiteral("8 bytes!"));
         app.AppFish->Encrypt(block);
         QVERIFY(block.StringValue() != QStringLiteral("8 bytes!"));
-        RenderProbe renderer;
+        RenderProbe renderer(app);
         QCOMPARE(renderer.DecryptString2(block), QStringLiteral("8 bytes!"));
         QCOMPARE(block.StringValue(), QStringLiteral("8 bytes!"));
     }
 };
 
-VT_APP_TEST_MAIN(TestRender)
+QTEST_GUILESS_MAIN(TestRender)
 #include "tst_render.moc"

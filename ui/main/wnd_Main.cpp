@@ -6,6 +6,7 @@
 
 wnd_Main::wnd_Main()
 {
+    sInstance = this;
     setMenuBar(&MenuBar1::Instance());
     setWindowTitle(QStringLiteral("Vantorra"));
     setCentralWidget(new QWidget(this));
@@ -13,14 +14,20 @@ wnd_Main::wnd_Main()
 
 wnd_Main::~wnd_Main()
 {
-    // The menu bar outlives the window: it is the application's too.
-    if (QWidget* bar = menuWidget(); bar && bar == &MenuBar1::Instance())
-        setMenuWidget(nullptr), bar->setParent(nullptr);
+    if (sInstance == this)
+        sInstance = nullptr;
+    // The menu bar is the application's and outlives the window. Taking it
+    // out of the window's children is enough: the window's layout lets go of
+    // a child that leaves, whereas replacing the bar would delete it.
+    if (QWidget* bar = menuWidget())
+        bar->setParent(nullptr);
 }
 
 wnd_Main& wnd_Main::Instance()
 {
-    return static_cast<wnd_Main&>(MainWindowServices::Instance());
+    if (!sInstance)
+        new wnd_Main;
+    return *sInstance;
 }
 
 void wnd_Main::Event_Open()

@@ -12,8 +12,11 @@ public:
     wnd_Main();
     ~wnd_Main() override;
 
-    // The one main window.
+    // The one main window, made on the first request.
     static wnd_Main& Instance();
 
     void Event_Open() override;
+
+private:
+    static inline wnd_Main* sInstance = nullptr;
 };
