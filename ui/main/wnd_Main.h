@@ -129,6 +129,8 @@ private:
     QString GetWindowTitle();
     QString GetDetailHTML(qint32 key);
 
+    friend class TestMainWindow;
+    friend class TestWebView;
     static inline wnd_Main* sInstance = nullptr;
 
     VCursorPtr mCursor;
