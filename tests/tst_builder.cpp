@@ -380,6 +380,13 @@ private slots:
             << "search.csv" << QByteArray("Display,Control,Table,Field,Helper\nLast Name,EDIT,DATA,Last Name,\n"
                                           "Note,EDIT,DATA,Note,\n")
             << "%1/search.csv:3: Field \"Note\" of table DATA is not searchable";
+        // Any letter case: SQLite reads all of them as the row number.
+        for (const char* name : {"RowID", "oid", "_ROWID_"}) {
+            QTest::addRow("row number name %s", name)
+                << "members.csv" << QByteArray("_IKEY,Last Name,First Name,") + name + "\n1,Smith,Anna,x\n"
+                << QStringLiteral("%1/members.csv:1: column \"%2\": SQLite reads this name as the row number, "
+                                  "which the program needs").arg(QStringLiteral("%1"), QLatin1String(name));
+        }
         QTest::newRow("beyond Latin-1")
             << "members.csv" << QStringLiteral("_IKEY,Last Name,First Name,Note\n1,Nowak,\u0141ukasz,\n").toUtf8()
             << "%1/members.csv:2: the \"First Name\" value holds the character U+0141, which an enciphered table "
