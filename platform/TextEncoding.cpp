@@ -110,6 +110,20 @@ std::optional<QString> DecodeStrictUtf8(QByteArrayView bytes, qsizetype* firstBa
     return QString::fromUtf8(bytes.sliced(start));
 }
 
+std::u32string CodePoints(QStringView text)
+{
+    std::u32string codes;
+    codes.reserve(size_t(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            codes += char32_t(QChar::surrogateToUcs4(c, text[++i]));
+        else
+            codes += char32_t(c.unicode());
+    }
+    return codes;
+}
+
 QString Decode(const QByteArray& bytes, Encoding from)
 {
     switch (from) {

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 #include <optional>
+#include <string>
 
 namespace platform {
 
@@ -23,6 +25,9 @@ QString Decode(const QByteArray& bytes, Encoding from);
 // `firstBadByte`, when given, then receives the offset of the first byte of
 // the first such sequence, so that a reader can name its line.
 std::optional<QString> DecodeStrictUtf8(QByteArrayView bytes, qsizetype* firstBadByte = nullptr);
+// The characters of a text as code points: a surrogate pair is one
+// character, beyond U+FFFF; a surrogate that stands alone counts as itself.
+std::u32string CodePoints(QStringView text);
 // Text to bytes in `to`. Characters that `to` cannot carry become '?'.
 QByteArray Encode(const QString& text, Encoding to);
 // Re-encodes bytes from one character set to another through iconv.

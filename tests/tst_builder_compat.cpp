@@ -3,6 +3,8 @@
 // texts stored then decipher to the same values now. The dump kept beside
 // the source was written by the builder before characters were counted as
 // code points; its captions reach up to codes whose key products wrap.
+// Captions beyond U+FFFF, which no directory had then, key the cipher by
+// code points.
 #include "cipher/Blowfish.h"
 #include "engine/DirectoryConventions.h"
 #include "tools/DirectoryBuilder.h"
@@ -184,6 +186,37 @@ private slots:
             }
         }
         QVERIFY(enciphered > 0);
+    }
+
+    void captionsBeyondU_FFFFKeyTheCipherByCodePoint()
+    {
+        DirectoryContent content;
+        content.appTitle = QStringLiteral("Emoji");
+        content.noRecordsFound = QStringLiteral("Nothing found.");
+        content.defaultSort1 = QStringLiteral("Name \U0001F600");
+        content.defaultSort2 = QStringLiteral("Vorname");
+        BuildTable data{QStringLiteral("DATA"), true, {1}, {}};
+        data.columns.push_back({content.defaultSort1, true, {QStringLiteral("M\u00fcller")}});
+        data.columns.push_back({content.defaultSort2, true, {QStringLiteral("Anna")}});
+        content.tables.push_back(data);
+        const QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("emoji.vdb"));
+        DirectoryBuilder::Build(content, path);
+
+        // The key of six characters and seven, worked out by hand.
+        static const quint8 key[16] = {157, 115, 118, 36, 89, 42, 202, 37, 202, 157, 56, 212, 94, 26, 206, 202};
+        Blowfish fish;
+        fish.Key(MemoryBlock::FromString(QString::fromLatin1(reinterpret_cast<const char*>(key), 16)));
+        QStringList plain;
+        for (const QString& line : dump(path)) {
+            const QStringList fields = line.split(u'\t');
+            if (fields[0] == QStringLiteral("DATA") && !fields[2].startsWith(QStringLiteral("_I"))) {
+                QString value;
+                fish.DecryptString(unescaped(fields[3]), value);
+                plain << fields[2] + QStringLiteral(": ") + value;
+            }
+        }
+        QCOMPARE(plain, (QStringList{QStringLiteral("Name|\U0001F600: M\u00fcller"), QStringLiteral("Vorname: Anna")}));
     }
 };
 

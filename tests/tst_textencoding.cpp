@@ -1,5 +1,7 @@
 // Reading the directory's UTF-8 files strictly: a byte that breaks the form
-// is found where it stands, a sequence cut at the very end included.
+// is found where it stands, a sequence cut at the very end included. And the
+// characters of a text as code points, as the cipher's key and the stored
+// texts count them.
 #include "platform/TextEncoding.h"
 
 #include <QtTest>
@@ -46,6 +48,23 @@ private slots:
         QCOMPARE(decoded.has_value(), firstBad < 0);
         if (decoded)
             QCOMPARE(*decoded, text);
+    }
+
+    void codePoints_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<uint>>("codes");
+        QTest::newRow("basic plane") << QStringLiteral("a\u00e9\u540d") << QList<uint>{0x61, 0xE9, 0x540D};
+        QTest::newRow("pair") << QStringLiteral("x\U0001F600y") << QList<uint>{0x78, 0x1F600, 0x79};
+        QTest::newRow("lone high surrogate at the end") << QString(QChar(0xD83D)) << QList<uint>{0xD83D};
+        QTest::newRow("low before high") << (QString(QChar(0xDE00)) + QChar(0xD83D)) << QList<uint>{0xDE00, 0xD83D};
+    }
+    void codePoints()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<uint>, codes);
+        const std::u32string found = platform::CodePoints(text);
+        QCOMPARE(QList<uint>(found.begin(), found.end()), codes);
     }
 };
 
