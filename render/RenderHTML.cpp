@@ -7,7 +7,6 @@
 #include "platform/TextEncoding.h"
 #include "platform/TextStream.h"
 
-#include <QStringDecoder>
 
 using templatetext::Between;
 using templatetext::kHtmlEnd;
@@ -46,11 +45,10 @@ QString RenderHTML::TemplateText(const QByteArray& bytes)
     // Templates written on the Mac came in Mac OS Roman; templates edited
     // since are UTF-8. A Mac Roman text with letters beyond ASCII is almost
     // never valid UTF-8, so valid UTF-8 is read as such, anything else as
-    // Mac Roman, and plain ASCII reads the same either way.
-    QStringDecoder utf8(QStringConverter::Utf8);
-    const QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
+    // Mac Roman, and plain ASCII reads the same either way. A file that
+    // ends in the middle of a UTF-8 sequence is not UTF-8 either.
+    if (std::optional<QString> text = platform::DecodeStrictUtf8(bytes))
+        return *std::move(text);
     return platform::Decode(bytes, platform::Encoding::MacRoman);
 }
 

@@ -95,6 +95,13 @@ private slots:
         // Sixteen characters or more never move the counters: (a * b * 2) mod 255 + 1.
         QTest::newRow("long values") << "AAAAAAAAAAAAAAAAxyz" << "BBBBBBBBBBBBBBBBB"
             << QString(16, QChar(166));
+        // A character beyond U+FFFF is one character, its code the code point.
+        QTest::newRow("one character beyond U+FFFF") << QStringLiteral("\U00010400") << "B"
+            << bytes({151, 151, 46, 196, 91, 241, 136, 31, 181, 76, 226, 121, 16, 166, 61, 211});
+        QTest::newRow("emoji among letters") << QStringLiteral("Name \U0001F600") << "Vorname"
+            << bytes({157, 115, 118, 36, 89, 42, 202, 37, 202, 157, 56, 212, 94, 26, 206, 202});
+        QTest::newRow("emoji alone twice") << QStringLiteral("\U0001F600") << QStringLiteral("\U0001F600")
+            << bytes({122, 122, 242, 107, 228, 93, 213, 79, 199, 64, 185, 50, 170, 36, 156, 21});
     }
     void fieldKey()
     {

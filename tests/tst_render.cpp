@@ -485,6 +485,11 @@ private slots:
         QTest::newRow("UTF-8") << QByteArray("caf\xc3\xa9 \xe2\x80\x93</HTML>") << QStringLiteral("caf\u00e9 \u2013</HTML>");
         QTest::newRow("Mac OS Roman") << QByteArray("caf\x8e \xd0</HTML>") << QStringLiteral("caf\u00e9 \u2013</HTML>");
         QTest::newRow("ASCII") << QByteArray("plain</HTML>") << QStringLiteral("plain</HTML>");
+        // A file cut in the middle of a sequence is not UTF-8, even where
+        // every sequence before the cut is.
+        QTest::newRow("cut UTF-8 sequence at the end") << QByteArray("caf\xc3\xa9</HTML>\n\xe2\x80")
+                                                       << QStringLiteral("caf\u221a\u00a9</HTML>");
+        QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf\xc3\xa9</HTML>") << QStringLiteral("\u00e9</HTML>");
     }
 
     void templateTextEncoding()

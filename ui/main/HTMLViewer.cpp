@@ -2,12 +2,12 @@
 
 #include "WebPolicyDelegate.h"
 #include "platform/Dialogs.h"
+#include "platform/TextEncoding.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
-#include <QStringDecoder>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
@@ -170,9 +170,8 @@ void HTMLViewer::LoadPage(const FolderItem& file)
     // as the place its links and pictures are found from. Text that is
     // valid UTF-8 is read as such whatever the page says of itself.
     const QByteArray content = bytes.readAll();
-    QStringDecoder utf8(QStringConverter::Utf8);
-    (void)utf8.decode(content);
-    const QString type = utf8.hasError() ? QStringLiteral("text/html") : QStringLiteral("text/html;charset=UTF-8");
+    const QString type = platform::DecodeStrictUtf8(content) ? QStringLiteral("text/html;charset=UTF-8")
+                                                             : QStringLiteral("text/html");
     mOwnLoad = url.toString();
     page()->setContent(content, type, url);
 }
