@@ -3,6 +3,7 @@
 #include "RuntimeException.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace platform {
@@ -11,6 +12,11 @@ TextInputStream TextInputStream::Open(const FolderItem& file)
 {
     if (file.IsNull())
         throw NilObjectException(QStringLiteral("No file to open."));
+    // Only a plain file: opening a named pipe would wait for a writer that
+    // may never come.
+    const QFileInfo info(file.NativePath());
+    if (info.exists() && !info.isFile())
+        throw IOException(QStringLiteral("Cannot open %1: not a file").arg(file.NativePath()));
     QFile f(file.NativePath());
     if (!f.open(QIODevice::ReadOnly))
         throw IOException(QStringLiteral("Cannot open %1: %2").arg(file.NativePath(), f.errorString()));

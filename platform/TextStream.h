@@ -11,7 +11,8 @@ namespace platform {
 // Reads a text file line by line. Lines may end with CR, LF or CR LF.
 class TextInputStream {
 public:
-    // Reads the whole file; throws IOException when it cannot be read.
+    // Reads the whole file; throws IOException when it cannot be read or is
+    // no plain file (a folder, a named pipe, a device).
     static TextInputStream Open(const FolderItem& file);
 
     // The encoding in which the bytes are read; UTF-8 unless set.

@@ -30,6 +30,18 @@ public:
     void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::RequestDenied); }
 };
 
+// One profile for every view of the run: it keeps nothing on disk, and the
+// engine's processes serve all views alike.
+QWebEngineProfile* sharedProfile()
+{
+    static QWebEngineProfile* profile = [] {
+        auto* made = new QWebEngineProfile(QCoreApplication::instance());
+        made->installUrlSchemeHandler(kExternalScheme, new RefusingSchemeHandler(made));
+        return made;
+    }();
+    return profile;
+}
+
 // What the view loads in place: web pages, local files and its own pages.
 bool loadsInPlace(const QUrl& url)
 {
@@ -81,10 +93,7 @@ void HTMLViewer::PrepareWebEngine()
 HTMLViewer::HTMLViewer(QWidget* parent)
     : QWebEngineView(parent)
 {
-    // A profile of the view's own that keeps nothing on disk.
-    auto* profile = new QWebEngineProfile(this);
-    profile->installUrlSchemeHandler(kExternalScheme, new RefusingSchemeHandler(profile));
-    setPage(new ViewerPage(profile, *this));
+    setPage(new ViewerPage(sharedProfile(), *this));
     setContextMenuPolicy(Qt::NoContextMenu);
 
     connect(page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
