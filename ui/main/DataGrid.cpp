@@ -3,8 +3,40 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <unordered_map>
+
+namespace {
+
+// Draws a cell as the grid shows it: the selection's colour and one line of
+// text, cut at the cell's edge. The style's own item drawing lays out and
+// elides every cell's text and asks the model for a dozen roles; this does
+// neither, so that a screenful of new rows costs little beyond their fetch.
+class DataGridDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group = option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+        if (selected)
+            painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            return;
+        painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(QRectF(option.rect).adjusted(kTextMargin, 0, -kTextMargin, 0),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    }
+
+private:
+    static constexpr qreal kTextMargin = 3;
+};
+
+} // namespace
 
 // The grid's rows as a model: a row is asked of the grid's owner the first
 // time the view shows one of its cells, and kept until the rows are reset.
@@ -112,8 +144,11 @@ DataGrid::DataGrid(QWidget* parent)
     verticalScrollBar()->setTracking(false);
     horizontalScrollBar()->setTracking(false);
 
+    setItemDelegate(new DataGridDelegate(this));
     QFont small = font();
     small.setPixelSize(11);
+    // The cells' texts are names and numbers: no ligatures to form.
+    small.setStyleStrategy(QFont::PreferNoShaping);
     setFont(small);
 
     QHeaderView* rows = verticalHeader();
