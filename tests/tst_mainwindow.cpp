@@ -630,6 +630,52 @@ private slots:
         QCOMPARE(splitter.cursor().pixmap().cacheKey(), Cursors::OpenHand()->pixmap().cacheKey());
     }
 
+    // The program's start sequence on the sample directory, then all of its
+    // entries in the grid, compared with the members' source file.
+    void allEntriesOfTheSampleDirectory()
+    {
+        FolderItem::OverrideBundleResourceFolder(
+            FolderItem(QStringLiteral(VANTORRA_DISC_DIR "/Vantorra.app/Contents/Resources")));
+        app.mDatabase.reset();
+        app.Event_Open();
+        FolderItem::OverrideBundleResourceFolder(FolderItem());
+        QCOMPARE(mDialogs.messages, QStringList());
+
+        QFile source(QStringLiteral(VANTORRA_SAMPLE_SOURCE "/members.csv"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QHash<int, QString> lastNames;
+        source.readLine();
+        while (!source.atEnd()) {
+            const QList<QByteArray> fields = source.readLine().split(',');
+            lastNames.insert(fields[0].toInt(), QString::fromUtf8(fields[1]));
+        }
+
+        wnd_Main& window = openWindow();
+        window._ViewShowAllEntries_Action();
+        AdjustableDataGrid& grid = window.DataGrid1();
+        QCOMPARE(window.lbl_NoOfRecords().text(), QStringLiteral("%1 Record(s)").arg(lastNames.size()));
+        QCOMPARE(grid.Rows(), lastNames.size());
+        QCOMPARE(headers(grid).mid(0, 3), (QStringList{"Last Name", "First Name", "Title"}));
+        int total = 0;
+        for (int column = 1; column <= grid.Cols(); ++column) {
+            QVERIFY(grid.ColumnWidth(column) >= (10 + 20) * 5 / 2);
+            total += grid.ColumnWidth(column);
+        }
+        QVERIFY(total >= grid.width() - 1 - grid.Cols());
+        // Rows deciphered as the grid shows them, each with its entry's key,
+        // in the order of the last names.
+        QString previous;
+        for (const int row : {1, 2, grid.Rows() / 2, grid.Rows()}) {
+            const int key = int(grid.Row(row).ItemData);
+            QVERIFY2(lastNames.contains(key), qPrintable(QString::number(key)));
+            QCOMPARE(grid.Row(row).CellText(1), lastNames.value(key));
+            QVERIFY(directory::CompareOrderText(directory::OrderText(previous), directory::OrderText(lastNames.value(key))) <= 0);
+            previous = lastNames.value(key);
+        }
+        QCOMPARE(window.mCurrentRecordKey, int(grid.Row(1).ItemData));
+        QCOMPARE(mDialogs.messages, QStringList());
+    }
+
     void theMenuBarOutlivesTheWindow()
     {
         const QPointer<MenuBar1> bar(&MenuBar1::Instance());
