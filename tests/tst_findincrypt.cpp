@@ -1,6 +1,7 @@
 // The rank finder on small directories written by the directory builder:
 // the landing keys of each lookup, its failures, and every lookup checked
 // against the answer worked out from all the deciphered values at once.
+#include "support/FinderTexts.h"
 #include "support/RecordingDialogs.h"
 #include "support/TestServices.h"
 
@@ -67,17 +68,8 @@ directory::DirectoryContent finderContent()
     return content;
 }
 
-QString failure(const QString& beginning, int number)
-{
-    return QStringLiteral("Database error while %1 a search of the directory!  Make sure the Vantorra CD is in the "
-                          "CD-Rom Drive.\n If the problem persists, re-install the Vantorra program, or read Help "
-                          "for information on technical support.\n(Error Number %2)")
-        .arg(beginning)
-        .arg(number);
-}
-
-const QString kExactFailure = failure(QStringLiteral("beginning"), 1);
-const QString kPartialFailure = failure(QStringLiteral("begining"), 1);
+const QString kExactFailure = finderFailure(QStringLiteral("beginning"), 1);
+const QString kPartialFailure = finderFailure(QStringLiteral("begining"), 1);
 
 qint32 lookup(FindInCrypt& finder, const QString& operation, const QString& field, const QString& value, qint32 seed)
 {
@@ -88,14 +80,6 @@ qint32 lookup(FindInCrypt& finder, const QString& operation, const QString& fiel
     if (operation == QLatin1String("Partial"))
         return finder.FindPartial(field, value, seed);
     return finder.FindLastPartial(field, value, seed);
-}
-
-// The first `count` characters of the text, counted as code points.
-QString leftOf(const QString& text, qsizetype count)
-{
-    const QList<uint> characters = text.toUcs4();
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()),
-                             std::min(count, characters.size()));
 }
 
 struct Ranked {
@@ -119,7 +103,7 @@ qint32 expected(const std::vector<Ranked>& rows, const QString& operation, const
             equal = row.key;
         if (order > 0 && (!firstGreater || row.key < *firstGreater))
             firstGreater = row.key;
-        if (leftOf(row.text, length) == target) {
+        if (leftCharacters(row.text, length) == target) {
             firstBeginning = std::min(firstBeginning.value_or(row.key), row.key);
             lastBeginning = std::max(lastBeginning.value_or(row.key), row.key);
         }
@@ -226,9 +210,9 @@ private slots:
         failed("missing column", data, QStringLiteral("Nothing"), true, "Exact", QStringLiteral("x"), -7,
                kExactFailure);
         failed("a table name that cannot be written into a statement", QStringLiteral("DATA] --"), kName, true,
-               "Exact", QStringLiteral("x"), -7, failure(QStringLiteral("beginning"), 0));
+               "Exact", QStringLiteral("x"), -7, finderFailure(QStringLiteral("beginning"), 0));
         failed("no cipher", data, kName, false, "Partial", QStringLiteral("BA"), -7,
-               failure(QStringLiteral("begining"), 0));
+               finderFailure(QStringLiteral("begining"), 0));
     }
 
     void lookups()

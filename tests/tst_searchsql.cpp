@@ -1,6 +1,7 @@
 // The search statement: whole statements for the cases that shape its text,
 // and statements run on a small directory, each finding exactly the entries
 // that a look at every deciphered value finds.
+#include "support/FinderTexts.h"
 #include "support/RecordingDialogs.h"
 #include "support/TestServices.h"
 
@@ -74,14 +75,6 @@ QList<SearchFieldPtr> options(const QStringList& rows)
     return fields;
 }
 
-QString failure(int number)
-{
-    return QStringLiteral("Database error while beginning a search of the directory!  Make sure the Vantorra CD is "
-                          "in the CD-Rom Drive.\n If the problem persists, re-install the Vantorra program, or read "
-                          "Help for information on technical support.\n(Error Number %1)")
-        .arg(number);
-}
-
 // Short texts of letters with accents, blanks and hyphens; some empty.
 QString randomText(QRandomGenerator& random, int longest)
 {
@@ -117,14 +110,6 @@ directory::DirectoryContent randomContent()
     return content;
 }
 
-// The code points of the text up to `count`.
-QString leftOf(const QString& text, qsizetype count)
-{
-    const QList<uint> characters = text.toUcs4();
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()),
-                             std::min(count, characters.size()));
-}
-
 // One typed value and whether a stored text matches it, by the rules the
 // user is told: * at the start takes every value, letters and * a beginning,
 // "low"-"high" a range (its top may end in *, or be * alone).
@@ -152,7 +137,7 @@ Criterion randomCriterion(QRandomGenerator& random, const QStringList& known)
         if (a.isEmpty())
             break;
         return {a + QStringLiteral("*x"),
-                [=](const QString& v) { return leftOf(v, lower.toUcs4().size()) == lower; }};
+                [=](const QString& v) { return leftCharacters(v, lower.toUcs4().size()) == lower; }};
     case 2:
         return {a + QStringLiteral("\"-\"") + b, [=](const QString& v) {
                     return directory::CompareOrderText(lower, v) <= 0 && directory::CompareOrderText(v, upper) <= 0;
@@ -162,7 +147,7 @@ Criterion randomCriterion(QRandomGenerator& random, const QStringList& known)
             break;
         return {a + QStringLiteral("\"-\"") + b + u'*', [=](const QString& v) {
                     return directory::CompareOrderText(lower, v) <= 0
-                        && directory::CompareOrderText(leftOf(v, upper.toUcs4().size()), upper) <= 0;
+                        && directory::CompareOrderText(leftCharacters(v, upper.toUcs4().size()), upper) <= 0;
                 }};
     case 4:
         return {a + QStringLiteral("\"-\"*"),
@@ -309,17 +294,17 @@ private slots:
         QTest::newRow("a failed lookup starts from the bound before it")
             << QStringList{town + QStringLiteral("\"Paris\""), nowhere} << true
             << nowhereSelect + blanks(u"12)··)·AND·(··([NOWHERE].[_IX]·BETWEEN·12·AND·9999999)··)··)·") + kSort
-            << QStringList{failure(1)};
+            << QStringList{finderFailure(QStringLiteral("beginning"), 1)};
         QTest::newRow("a value that is not there resets the bounds")
             << QStringList{town + QStringLiteral("\"Nobody\""), nowhere} << true
             << nowhereSelect + blanks(u"0)··)·AND·(··([NOWHERE].[_IX]·BETWEEN·0·AND·9999999)··)··)·") + kSort
-            << QStringList{failure(1)};
+            << QStringList{finderFailure(QStringLiteral("beginning"), 1)};
 
         // Names that cannot stand between brackets never reach the statement.
         QTest::newRow("a table name holding ]") << QStringList{QStringLiteral("Bad]Table|A|\"*\"")} << true
                                                 << QString() << QStringList();
         QTest::newRow("a column name holding ]") << QStringList{QStringLiteral("Data|Bad]Name|\"Smith\"")} << true
-                                                 << QString() << QStringList{failure(0)};
+                                                 << QString() << QStringList{finderFailure(QStringLiteral("beginning"), 0)};
     }
 
     void statements()
