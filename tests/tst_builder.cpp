@@ -286,7 +286,7 @@ private slots:
                  (QStringList{"Oslo (Norway)|Oslo", "Bergen|Bergen"}));
     }
 
-    void everyOrderKeyAndEntryKeyIsIndexedAndSoIsTheDefaultOrder()
+    void everyOrderKeyAndEntryKeyIsIndexedAndSoAreTheDefaultAndSearchOrders()
     {
         sqlite3* raw = nullptr;
         QCOMPARE(sqlite3_open_v2(mPath.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
@@ -302,9 +302,10 @@ private slots:
             indexed << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0))) + u'.'
                     + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 1)));
         }
-        QCOMPARE(indexed, (QStringList{"Addresses._IKEY", "Addresses._ITown", "Blank._IKEY", "Codes._IKEY",
-                                       "DATA._IEmpty|Column", "DATA._IFirst|Name", "DATA._IKEY", "DATA._ILast|Name",
-                                       "DATA._ILast|Name+_IFirst|Name"}));
+        QCOMPARE(indexed, (QStringList{"Addresses._IKEY", "Addresses._IKEY+_ITown", "Addresses._ITown", "Blank._IKEY",
+                                       "Codes._IKEY", "DATA._IEmpty|Column", "DATA._IFirst|Name", "DATA._IKEY",
+                                       "DATA._ILast|Name", "DATA._ILast|Name+_IFirst|Name",
+                                       "DATA._ILast|Name+_IFirst|Name+_IEmpty|Column+_IKEY"}));
     }
 
     void textColumnsDeclareTheirLongestStoredText_data()

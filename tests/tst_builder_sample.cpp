@@ -67,6 +67,40 @@ private slots:
             convKey(applicationValue(QStringLiteral("DefaultSort1")), applicationValue(QStringLiteral("DefaultSort2")))));
     }
 
+    // A search lists its entries in the default order. By a range of a
+    // field outside that order, the engine reads them from an index in that
+    // order and sorts nothing; the places of a related table it tests in an
+    // index too, without reading their rows.
+    void searchesReadTheirEntriesInTheDefaultOrder_data()
+    {
+        QTest::addColumn<QString>("tables");
+        QTest::addColumn<QString>("conditions");
+        QTest::addColumn<QStringList>("plan");
+        QTest::newRow("a range of a field outside the default order")
+            << "[DATA]" << "( ( ([DATA].[_IRegion] BETWEEN 2 AND 11) ) )"
+            << QStringList{"SCAN DATA USING COVERING INDEX DATA:search order"};
+        QTest::newRow("a beginning and a value of a related table")
+            << "[LANGUAGES], [DATA]"
+            << "[DATA].[_IKEY] = [LANGUAGES].[_IKEY] AND ( ( ([LANGUAGES].[_ILanguage] = 5) ) AND ( "
+               "([DATA].[_ILast|Name] BETWEEN 100 AND 200) ) )"
+            << QStringList{"SEARCH DATA USING COVERING INDEX DATA:search order (_ILast|Name>? AND _ILast|Name<?)",
+                           "SEARCH LANGUAGES USING COVERING INDEX Languages:search order (_IKEY=? AND _ILanguage=?)"};
+    }
+
+    void searchesReadTheirEntriesInTheDefaultOrder()
+    {
+        QFETCH(QString, tables);
+        QFETCH(QString, conditions);
+        const VCursorPtr plan = mDb.SqlSelect(QStringLiteral("EXPLAIN QUERY PLAN SELECT [DATA].rowid FROM %1 WHERE %2 "
+                                                             "ORDER BY [Data].[_ILast|Name], [Data].[_IFirst|Name]")
+                                                  .arg(tables, conditions));
+        QVERIFY(plan);
+        QStringList steps;
+        for (bool more = plan->FirstRecord(); more; more = plan->NextRecord())
+            steps << plan->Field(QStringLiteral("detail"))->GetString();
+        QTEST(steps, "plan");
+    }
+
     void holdsTwoThousandEntries()
     {
         const QStringList lastNames = values(QStringLiteral("DATA"), QStringLiteral("Last|Name"));
