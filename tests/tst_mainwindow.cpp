@@ -2,6 +2,7 @@
 // pages and its commands, and every message it shows, through the seam.
 #include "support/DirectoryDisc.h"
 #include "support/FakeClock.h"
+#include "support/ModalAnswer.h"
 #include "support/RecordingDialogs.h"
 #include "support/SqlFixture.h"
 #include "support/WindowTestMain.h"
@@ -17,9 +18,13 @@
 #include "ui/main/Toolbar1.h"
 #include "ui/main/WindowSplitter.h"
 #include "ui/main/wnd_Main.h"
+#include "ui/search/wnd_Search.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -317,8 +322,6 @@ private slots:
         QStringList shown;
         for (int row = 1; row <= 5; ++row)
             shown << window.DataGrid1().Row(row).CellText(3);
-        if (QByteArray(QTest::currentDataTag()) == "no ORDER BY runs the same statement")
-            QEXPECT_FAIL("", "the identity scan may read an index in place of the table", Continue);
         QCOMPARE(shown, towns);
         QCOMPARE(mDialogs.messages, QStringList());
     }
@@ -589,16 +592,11 @@ private slots:
         for (const char* command : {"FindSearchDirectory", "FindContinueSearch"}) {
             bool gridShown = false;
             QString modalName;
-            QMetaObject::invokeMethod(
-                &window,
-                [&] {
-                    gridShown = window.DataGrid1().isVisibleTo(&window);
-                    if (QWidget* modal = QApplication::activeModalWidget()) {
-                        modalName = modal->objectName();
-                        modal->close();
-                    }
-                },
-                Qt::QueuedConnection);
+            AnswerNextModal([&](QWidget* modal) {
+                gridShown = window.DataGrid1().isVisibleTo(&window);
+                modalName = modal->objectName();
+                modal->close();
+            });
             window._ViewHomePage_Action();
             bar.Item(QString::fromLatin1(command))->trigger();
             QVERIFY(gridShown);
@@ -705,9 +703,57 @@ private slots:
         wnd_Main& window = openWindow();
         window.ClearSearch();
         QCOMPARE(window.SearchString, QStringList());
+        QCOMPARE(window.mSearch.size(), 0);
         window.SearchString = QStringList{QStringLiteral("Where Town = Oslo"), QString()};
+        window.mSearch = {std::make_shared<SearchField>()};
         window.ClearSearch();
         QCOMPARE(window.SearchString, QStringList());
+        QCOMPARE(window.mSearch.size(), 0);
+    }
+
+    // From the toolbar's Search button to the grid: two towns and a prefix
+    // of the last name, typed into the search window as the user would.
+    void aSearchFromTheMainWindow()
+    {
+        wnd_Main& window = openWindow();
+        QStringList criteria;
+        AnswerNextModal([&criteria](QWidget* modal) {
+                auto* search = qobject_cast<wnd_Search*>(modal);
+                QVERIFY(search);
+                auto add = [search](int field, const QString& value) {
+                    search->lst_SearchOptions->setCurrentRow(field);
+                    QTest::keyClicks(search->txt_SearchValue, value);
+                    QTest::mouseClick(search->btn_Add, Qt::LeftButton);
+                };
+                add(1, QStringLiteral("Oslo"));
+                add(1, QStringLiteral("lima"));
+                add(0, QStringLiteral("B*"));
+                for (int row = 0; row < search->lst_SearchCriteria->count(); ++row)
+                    criteria << search->lst_SearchCriteria->item(row)->text();
+                QTest::mouseClick(search->btn_Search, Qt::LeftButton);
+            });
+        window.Toolbar11().ToolItem3->trigger();
+        QCOMPARE(criteria, (QStringList{"Where Town = Oslo", "     OR Town = lima", "Where Last Name = B*"}));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(window.lbl_NoOfRecords().text(), QStringLiteral("2 Record(s)"));
+        AdjustableDataGrid& grid = window.DataGrid1();
+        QCOMPARE(grid.Rows(), 2);
+        QCOMPARE((QStringList{grid.Row(1).CellText(2), grid.Row(2).CellText(2)}), (QStringList{"Bob", "Cy"}));
+        QVERIFY(!window.mSQL.contains(QStringLiteral("Oslo")) && !window.mSQL.contains(QStringLiteral("lima")));
+        QCOMPARE(window.SearchString, criteria + QStringList{QString()});
+        QCOMPARE(mDialogs.messages, QStringList());
+
+        // The search continued: the same rows come back.
+        QStringList continued;
+        AnswerNextModal([&continued](QWidget* modal) {
+                auto* search = qobject_cast<wnd_Search*>(modal);
+                QVERIFY(search);
+                for (int row = 0; row < search->lst_SearchCriteria->count(); ++row)
+                    continued << search->lst_SearchCriteria->item(row)->text();
+                QTest::mouseClick(search->btn_Cancel, Qt::LeftButton);
+            });
+        window.Toolbar11().ToolItem4->trigger();
+        QCOMPARE(continued, criteria);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "app/MainWindowServices.h"
 #include "engine/VCursor.h"
 #include "platform/FolderItem.h"
+#include "search/SearchHost.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -28,7 +29,7 @@ class WindowSplitter;
 // The window's operations are split by role: the layouts here, the result
 // grid in wnd_MainGrid.cpp, the pages in wnd_MainPages.cpp and the commands
 // in wnd_MainCommands.cpp.
-class wnd_Main : public QMainWindow, public MainWindowServices {
+class wnd_Main : public QMainWindow, public MainWindowServices, public SearchHost {
     Q_OBJECT
 
 public:
@@ -42,9 +43,9 @@ public:
     // --- properties -----------------------------------------------------------
     QString mSQL;                  // the statement of the current result
     qint32 mCurrentRecordKey = 0;  // the entry whose page the grid layout shows; 0 for none
-    bool contSearch = false;       // the search window continues the previous search
-    QStringList SearchString;      // the texts of the last search's criteria rows
     QString mCurrentHTML;          // the detail page shown last
+    // contSearch, mSearch and SearchString, the memory of the last search,
+    // come with the search host.
 
     // --- controls ---------------------------------------------------------------
     WindowSplitter& WindowSplitter1() const { return *mWindowSplitter1; }
@@ -64,9 +65,8 @@ public:
     void RefreshStatusBar();
 
     // --- the result grid (wnd_MainGrid.cpp) ---------------------------------------
-    bool DoSearch(const QString& sql);
+    bool DoSearch(const QString& sql) override;
     void ShowAllEntries();
-    void ClearSearch();
     void DataGrid1_RequestRowData(int RowNumber, DataGridRow& Row);
     void DataGrid1_SelectionChanged();
     void DataGrid1_ColumnHeaderClick(int Column);

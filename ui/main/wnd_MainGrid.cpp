@@ -6,8 +6,8 @@
 #include "AdjustableDataGrid.h"
 #include "app/App.h"
 #include "engine/DirectoryConventions.h"
+#include "ui/search/wnd_Search.h"
 
-#include <QDialog>
 #include <QLabel>
 
 namespace {
@@ -169,15 +169,7 @@ void wnd_Main::ShowSearchWindow(bool continueSearch)
 {
     ShowGrid();
     contSearch = continueSearch;
-    QDialog search(this);
-    search.setObjectName(QStringLiteral("wnd_Search"));
-    search.setWindowTitle(QStringLiteral("Search Directory"));
-    search.exec();
-}
-
-void wnd_Main::ClearSearch()
-{
-    SearchString.clear();
+    wnd_Search::Instance(*this, App::Get()).ShowModal();
 }
 
 bool wnd_Main::IsDatabaseError()

@@ -83,6 +83,7 @@ void wnd_Search::ShowModal()
 
 void wnd_Search::Layout()
 {
+    setObjectName(QStringLiteral("wnd_Search"));
     setWindowTitle(QStringLiteral("Search Directory"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
