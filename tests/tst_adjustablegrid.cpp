@@ -181,6 +181,30 @@ private slots:
         QCOMPARE(grid->adjusting, false);
     }
 
+    void leavingTheHeaderFromAZoneBringsBackTheArrow_data()
+    {
+        QTest::addColumn<QPoint>("at");
+        // The grid is 400 by 200; its scroll bars are 14 pixels thick.
+        QTest::newRow("vertical scroll bar") << QPoint(392, 8);
+        QTest::newRow("corner") << QPoint(392, 192);
+    }
+
+    void leavingTheHeaderFromAZoneBringsBackTheArrow()
+    {
+        QFETCH(QPoint, at);
+        auto grid = shownGrid({90, 60, 100, 139});
+        QVERIFY(grid);
+        hover(*grid, QPoint(384, kInHeader));
+        QVERIFY(isAdjustPointer(shownPointer(*grid)));
+
+        const QPoint global = grid->mapToGlobal(at);
+        QCursor::setPos(global);
+        QCoreApplication::processEvents();
+        QCOMPARE(QCursor::pos(), global);
+        QCOMPARE(grid->altCurs, false);
+        QCOMPARE(shownPointer(*grid).shape(), Qt::ArrowCursor);
+    }
+
     void aDragResizesTheColumnLeftOfTheGrabbedBoundary_data()
     {
         QTest::addColumn<QList<int>>("widths");

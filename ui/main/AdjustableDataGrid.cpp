@@ -2,6 +2,9 @@
 
 #include "app/Cursors.h"
 
+#include <QEvent>
+#include <QHeaderView>
+
 namespace {
 
 // How close to a column's edge, in pixels, the pointer grabs the boundary.
@@ -34,12 +37,27 @@ void AdjustableDataGrid::InternalMouseMove(int x, int y)
             near = d <= kGrabDistance || cellWidth - d <= kGrabDistance;
         }
     }
+    showZonePointer(near);
+}
+
+void AdjustableDataGrid::showZonePointer(bool near)
+{
     if (near == altCurs)
         return;
     altCurs = near;
     // The header and the rows hold no pointer of their own (the header sets
     // one only over columns it resizes itself), so they show the grid's.
     setCursor(near ? Cursors::adjust().value_or(QCursor(Qt::ArrowCursor)) : QCursor(Qt::ArrowCursor));
+}
+
+bool AdjustableDataGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    // A quick move can take the pointer from a boundary straight onto a
+    // scroll bar or the corner between them, which report no moves but show
+    // the grid's pointer: no boundary lies outside the header.
+    if (event->type() == QEvent::Leave && watched == horizontalHeader()->viewport())
+        showZonePointer(false);
+    return DataGrid::eventFilter(watched, event);
 }
 
 void AdjustableDataGrid::Event_MouseMove(int x, int y)

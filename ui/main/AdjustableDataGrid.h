@@ -51,4 +51,9 @@ protected:
     // Shows the resize pointer while (x, y) lies near a boundary in the
     // header row, and the standard arrow elsewhere.
     void InternalMouseMove(int x, int y);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showZonePointer(bool near);
 };
