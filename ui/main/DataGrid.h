@@ -73,7 +73,9 @@ public:
 
     static constexpr int kRowHeight = 16;
     static constexpr int kHeaderHeight = 16;
-    // The width and minimum width of a column nobody has sized.
+    // The width and minimum width of a column nobody has sized. At its
+    // narrowest a column keeps the middle of its header clickable for sorting
+    // between the boundaries the user can grab, 5 pixels at either edge.
     static constexpr int kDefaultColumnWidth = 80;
     static constexpr int kDefaultMinWidth = 20;
 
