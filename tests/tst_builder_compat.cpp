@@ -93,6 +93,19 @@ QStringList dump(const QString& path)
     return lines;
 }
 
+// What a program reads of a dump: the tables and their values. The indexes
+// and the engine's statistics are how the builder helps the engine answer
+// the program's queries quickly, and change as those queries do.
+QStringList readable(const QStringList& dumped)
+{
+    QStringList lines;
+    for (const QString& line : dumped)
+        if (!line.startsWith(QStringLiteral("schema\tindex\t")) && !line.startsWith(QStringLiteral("schema\ttable\tsqlite_"))
+            && !line.startsWith(QStringLiteral("sqlite_")))
+            lines << line;
+    return lines;
+}
+
 QStringList committedDump()
 {
     QFile file(QDir(kCompat).filePath(QStringLiteral("built-before.dump")));
@@ -131,9 +144,9 @@ private slots:
         const QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("compat.vdb"));
         DirectoryBuilder::Build(mContent, path);
-        const QStringList before = committedDump();
+        const QStringList before = readable(committedDump());
         QVERIFY(!before.isEmpty());
-        const QStringList now = dump(path);
+        const QStringList now = readable(dump(path));
         for (qsizetype i = 0; i < std::min(before.size(), now.size()); ++i)
             QCOMPARE(now[i], before[i]);
         QCOMPARE(now.size(), before.size());
