@@ -120,6 +120,10 @@ void wnd_Search::CreateControls()
     auto label = [&](const QString& text, int left, int top, int width, int height) {
         auto* staticText = new QLabel(text, this);
         place(staticText, left, top, width, height);
+        // The captions were laid out for a narrower system font: a caption
+        // that would be cut off is set a little smaller instead.
+        for (int pixels = 11; pixels >= 9 && staticText->fontMetrics().horizontalAdvance(text) > width; --pixels)
+            staticText->setFont(font(pixels));
         return staticText;
     };
 
