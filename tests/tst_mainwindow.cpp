@@ -1,10 +1,8 @@
 // The main window on a small directory: its layouts, its result grid, its
 // pages and its commands, and every message it shows, through the seam.
-#include "support/DirectoryDisc.h"
-#include "support/FakeClock.h"
 #include "support/ModalAnswer.h"
-#include "support/RecordingDialogs.h"
 #include "support/SqlFixture.h"
+#include "support/WindowFixture.h"
 #include "support/WindowTestMain.h"
 
 #include "app/Cursors.h"
@@ -63,12 +61,10 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir mDir;
-    std::unique_ptr<DirectoryDisc> mDisc;
+    WindowFixture mFixture;
+    QTemporaryDir& mDir = mFixture.folder;
+    RecordingDialogs& mDialogs = mFixture.dialogs;
     App& app = App::Get();
-    FakeClock mClock;
-    RecordingDialogs mDialogs;
-    QTemporaryDir mTemporary;
     std::unique_ptr<QSignalSpy> mLoadsStarted;
     std::unique_ptr<QSignalSpy> mLoadsFinished;
 
@@ -81,15 +77,8 @@ private:
         while (mLoadsFinished->size() < count)
             if (!mLoadsFinished->wait(10000))
                 return false;
-        runEventLoop(100);
+        RunEventLoop(100);
         return mLoadsStarted->size() == count && mLoadsFinished->size() == count;
-    }
-
-    static void runEventLoop(int milliseconds)
-    {
-        QEventLoop loop;
-        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-        loop.exec();
     }
 
     // A fresh window, opened as start-up opens it, its content area at the
@@ -118,28 +107,14 @@ private:
 
     FolderItem pageFile() const
     {
-        return FolderItem(mTemporary.path()).Child(platform::PrivateFolderName(QStringLiteral("Vantorra"))).Child(QStringLiteral("vt.dat"));
+        return FolderItem(mFixture.temporary.path()).Child(platform::PrivateFolderName(QStringLiteral("Vantorra"))).Child(QStringLiteral("vt.dat"));
     }
 
     static QRect bounds(const QWidget& widget) { return widget.geometry(); }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(mDir.isValid());
-        DatabaseEngine::ThrowExceptions(false);
-        mDisc = std::make_unique<DirectoryDisc>(mDir.path());
-        mDialogs.temporaryFolder = FolderItem(mTemporary.path());
-    }
-
-    void init()
-    {
-        mDisc->InstallInto(app);
-        mDialogs.messages.clear();
-        mDialogs.dialogs.clear();
-        mDialogs.openedUrls.clear();
-        mDialogs.launched.clear();
-    }
+    void initTestCase() { QVERIFY(mFixture.SetUp()); }
+    void init() { mFixture.Reset(app); }
 
     void cleanup()
     {
@@ -405,7 +380,7 @@ private slots:
             QCoreApplication::processEvents();
         }
         QCOMPARE(window.mCurrentHTML, QString());
-        runEventLoop(2 * wnd_Main::kResizeSettleMilliseconds);
+        RunEventLoop(2 * wnd_Main::kResizeSettleMilliseconds);
         QCOMPARE(window.mCurrentHTML, page);
         QVERIFY(loaded(3));
         QCOMPARE(window.DataGrid1().width(), window.centralWidget()->width());
@@ -427,7 +402,7 @@ private slots:
     {
         QFETCH(QString, templateText);
         QFETCH(QString, page);
-        const FolderItem templateFile = mDisc->resources.Child(QStringLiteral("DynTemplate.det"));
+        const FolderItem templateFile = mFixture.disc->resources.Child(QStringLiteral("DynTemplate.det"));
         const QByteArray original = fileBytes(templateFile);
         QFile file(templateFile.NativePath());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -491,7 +466,7 @@ private slots:
     {
         wnd_Main& window = openWindow();
         window._VTHelp_Action();
-        QCOMPARE(mDialogs.launched, QStringList{mDisc->resources.AbsolutePath() + QStringLiteral("Help/Vantorra_User_Guide.htm")});
+        QCOMPARE(mDialogs.launched, QStringList{mFixture.disc->resources.AbsolutePath() + QStringLiteral("Help/Vantorra_User_Guide.htm")});
 
         app.mResourceFolder = FolderItem(mDir.filePath(QStringLiteral("nowhere")));
         app.mMediaFolder = app.mResourceFolder;
@@ -510,12 +485,12 @@ private slots:
         QTest::addColumn<QString>("url");
         QTest::addColumn<QStringList>("opened");
         QTest::addColumn<QStringList>("messages");
-        const QString maps = mDisc->media.AbsolutePath() + QStringLiteral("External/e_maps.htm");
+        const QString maps = mFixture.disc->media.AbsolutePath() + QStringLiteral("External/e_maps.htm");
         QTest::newRow("two slashes") << "ext://maps" << QStringList{maps} << QStringList();
         QTest::newRow("no slashes") << "ext:maps" << QStringList{maps} << QStringList();
         QTest::newRow("trailing slash") << "ext://maps/" << QStringList{maps} << QStringList();
         QTest::newRow("slash inside") << "ext://a/b" << QStringList()
-                                      << QStringList{mDisc->media.AbsolutePath() + QStringLiteral("External/e_ab.htm not found.")};
+                                      << QStringList{mFixture.disc->media.AbsolutePath() + QStringLiteral("External/e_ab.htm not found.")};
         QTest::newRow("not an external link") << "file:///tmp/ext:maps" << QStringList() << QStringList();
     }
     void externalPagesOnBeginLoad()

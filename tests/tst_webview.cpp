@@ -1,9 +1,7 @@
 // The main window's web view with the real web engine: the detail page with
 // its picture, the links of a page followed by real mouse clicks, each
 // opening once, and printing to a PDF file.
-#include "support/DirectoryDisc.h"
-#include "support/FakeClock.h"
-#include "support/RecordingDialogs.h"
+#include "support/WindowFixture.h"
 #include "support/WindowTestMain.h"
 
 #include "engine/DatabaseEngine.h"
@@ -45,13 +43,6 @@ private:
     static constexpr const char* kSchemes[] = {"mailto", "ext", "https", "http", "file", "vnc"};
 };
 
-void runEventLoop(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // The result of a script run in the page.
 QVariant evaluate(HTMLViewer& viewer, const QString& script)
 {
@@ -75,12 +66,9 @@ class TestWebView : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir mDir;
-    QTemporaryDir mTemporary;
-    std::unique_ptr<DirectoryDisc> mDisc;
+    WindowFixture mFixture;
+    RecordingDialogs& mDialogs = mFixture.dialogs;
     App& app = App::Get();
-    FakeClock mClock;
-    RecordingDialogs mDialogs;
     QStringList mCompleted; // the URLs the window was told have loaded
 
     // The window opened on the home page, its loads counted.
@@ -102,8 +90,8 @@ private:
     bool waitForPages(int count)
     {
         for (int tries = 0; mCompleted.size() < count && tries < 100; ++tries)
-            runEventLoop(100);
-        runEventLoop(200);
+            RunEventLoop(100);
+        RunEventLoop(200);
         return mCompleted.size() == count;
     }
 
@@ -115,7 +103,7 @@ private:
         const QPoint at(10, row * 30 + 15);
         QTest::mouseMove(surface, at);
         QTest::mouseClick(surface, Qt::LeftButton, {}, at);
-        runEventLoop(500);
+        RunEventLoop(500);
     }
 
     static bool notBlank(const QImage& page)
@@ -129,19 +117,11 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(mDir.isValid());
-        DatabaseEngine::ThrowExceptions(false);
-        mDisc = std::make_unique<DirectoryDisc>(mDir.path());
-        mDialogs.temporaryFolder = FolderItem(mTemporary.path());
-    }
+    void initTestCase() { QVERIFY(mFixture.SetUp()); }
 
     void init()
     {
-        mDisc->InstallInto(app);
-        mDialogs.messages.clear();
-        mDialogs.openedUrls.clear();
+        mFixture.Reset(app);
         mCompleted.clear();
     }
 
@@ -173,7 +153,7 @@ private slots:
     {
         QTest::addColumn<int>("row");
         QTest::addColumn<QStringList>("opened");
-        const FolderItem maps = mDisc->media.Child(QStringLiteral("External")).Child(QStringLiteral("e_maps.htm"));
+        const FolderItem maps = mFixture.disc->media.Child(QStringLiteral("External")).Child(QStringLiteral("e_maps.htm"));
         QTest::newRow("mail") << 0 << QStringList{"mailto:office@guild.example?subject=Directory"};
         QTest::newRow("external page") << 1 << QStringList{FileURLConverter(maps).URL};
         QTest::newRow("new window") << 2 << QStringList{"https://www.example.org/guild"};
@@ -219,7 +199,7 @@ private slots:
             window._ViewShowAllEntries_Action();
             QVERIFY(waitForPages(2));
         }
-        const QString pdf = mDir.filePath(QStringLiteral("printed.pdf"));
+        const QString pdf = mFixture.folder.filePath(QStringLiteral("printed.pdf"));
         QFile::remove(pdf);
         mDialogs.printDialogs = 0;
         mDialogs.preparePrinter = [pdf](QPrinter& printer) {

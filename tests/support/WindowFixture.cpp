@@ -1,0 +1,25 @@
+#include "WindowFixture.h"
+
+#include "engine/DatabaseEngine.h"
+
+bool WindowFixture::SetUp()
+{
+    if (!folder.isValid() || !temporary.isValid())
+        return false;
+    DatabaseEngine::ThrowExceptions(false);
+    disc = std::make_unique<DirectoryDisc>(folder.path());
+    dialogs.temporaryFolder = FolderItem(temporary.path());
+    return true;
+}
+
+void WindowFixture::Reset(App& app)
+{
+    disc->InstallInto(app);
+    dialogs.messages.clear();
+    dialogs.dialogs.clear();
+    dialogs.openedUrls.clear();
+    dialogs.launched.clear();
+    dialogs.printDialogs = 0;
+    dialogs.printAnswers.clear();
+    dialogs.preparePrinter = nullptr;
+}
