@@ -1,6 +1,7 @@
-// How long one detail page takes to render, against the same record queries
-// run bare in SQLite (prepared, stepped through and every column read as
-// text, nothing deciphered).
+// How long one detail page takes to render, against its floor: the same
+// record queries run bare in SQLite on a connection opened as the engine
+// opens its own, each prepared once and run with the key bound, stepped
+// through and every column read as text, nothing deciphered.
 //
 //     bench_render [DIRECTORY [TEMPLATE]]
 //
@@ -10,6 +11,7 @@
 #include "Stopwatch.h"
 
 #include "app/App.h"
+#include "engine/Connection.h"
 #include "engine/DatabaseEngine.h"
 #include "platform/TextStream.h"
 #include "render/RenderHTML.h"
@@ -119,29 +121,60 @@ int main(int argc, char** argv)
             sink = renderer.BuildDetails(QString(), key, QString(), QString()).size();
     });
 
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(database.NativePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    int error = 0;
+    QString errorText;
+    const std::shared_ptr<Connection> connection = Connection::Open(database.NativePath(), error, errorText);
+    if (!connection) {
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(database.NativePath()), qPrintable(errorText));
+        return 1;
+    }
+    sqlite3* db = connection->handle();
+    auto recordQuery = [](const QString& table, const QString& key) {
+        return (QStringLiteral("SELECT * FROM [") + table + QStringLiteral("] WHERE ([") + table
+                + QStringLiteral("].[_IKEY]=") + key + u')')
+            .toUtf8();
+    };
+    auto readAll = [](sqlite3_stmt* stmt) {
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                sink = sqlite3_column_bytes(stmt, c) + (sqlite3_column_text(stmt, c) != nullptr);
+    };
+
+    // The floor: each query prepared once, with the key bound.
+    std::vector<Statement> prepared;
+    for (const QString& table : tables) {
+        const QByteArray sql = recordQuery(table, QStringLiteral("?1"));
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr);
+        prepared.emplace_back(stmt);
+    }
     const double bare = bestPerItem(pages, [&] {
-        for (const qint32 key : keys) {
+        for (const qint32 key : keys)
+            for (const Statement& stmt : prepared) {
+                sqlite3_bind_int64(stmt.get(), 1, key);
+                readAll(stmt.get());
+                sqlite3_reset(stmt.get());
+            }
+    });
+    // For comparison: the same queries prepared from their text every time.
+    const double fromText = bestPerItem(pages, [&] {
+        for (const qint32 key : keys)
             for (const QString& table : tables) {
-                const QByteArray sql = (QStringLiteral("SELECT * FROM [") + table + QStringLiteral("] WHERE ([")
-                                        + table + QStringLiteral("].[_IKEY]=") + QString::number(key) + u')')
-                                           .toUtf8();
+                const QByteArray sql = recordQuery(table, QString::number(key));
                 sqlite3_stmt* stmt = nullptr;
-                if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) == SQLITE_OK) {
-                    while (sqlite3_step(stmt) == SQLITE_ROW)
-                        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-                            sink = sqlite3_column_bytes(stmt, c) + (sqlite3_column_text(stmt, c) != nullptr);
-                }
+                if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) == SQLITE_OK)
+                    readAll(stmt);
                 sqlite3_finalize(stmt);
             }
-        }
     });
-    sqlite3_close(db);
 
     std::printf("directory %s, template %s\n", qPrintable(database.NativePath()), qPrintable(templateFile.NativePath()));
-    std::printf("%ld entries sampled, %lld queries per page\n", pages, static_cast<long long>(tables.size()));
-    std::printf("  render one page        %9.1f us\n", rendered * 1e6);
-    std::printf("  same queries, bare     %9.1f us   ratio %.2f\n", bare * 1e6, rendered / bare);
+    std::printf("%ld entries sampled, %lld queries per page; SQLite opened as the engine opens it\n", pages,
+                static_cast<long long>(tables.size()));
+    std::printf("  render one page                          %9.1f us\n", rendered * 1e6);
+    std::printf("  floor: same queries, prepared once       %9.1f us   ratio %.2f (target <= 2)\n", bare * 1e6,
+                rendered / bare);
+    std::printf("  same queries, prepared from text         %9.1f us   ratio %.2f\n", fromText * 1e6,
+                rendered / fromText);
     return 0;
 }

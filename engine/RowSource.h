@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Connection.h"
+
 #include <QString>
-#include <sqlite3.h>
 #include <memory>
 #include <vector>
 
@@ -15,23 +16,6 @@ public:
     virtual bool isNull(int column) = 0;
     virtual QString text(int column) = 0;
     virtual double bytesPerRow() const = 0;
-};
-
-struct StatementDeleter {
-    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
-// An open SQLite connection, shared by the database object and its cursors,
-// closed when the last of them lets go.
-class Connection {
-public:
-    explicit Connection(sqlite3* db) : mDb(db) {}
-    ~Connection() { sqlite3_close_v2(mDb); }
-    sqlite3* handle() const { return mDb; }
-
-private:
-    sqlite3* mDb;
 };
 
 // Rows kept as rowid tuples in the result's order, each fetched when read.

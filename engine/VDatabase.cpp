@@ -7,28 +7,9 @@
 
 #include <QList>
 #include <QRegularExpression>
-#include <QUrl>
 #include <utility>
 
-namespace DatabaseEngine {
-qint64 ConnectionCachePragma();
-}
-
 namespace {
-
-// Only reading is authorised on a directory connection.
-int readOnlyAuthorizer(void*, int action, const char*, const char*, const char*, const char*)
-{
-    switch (action) {
-    case SQLITE_SELECT:
-    case SQLITE_READ:
-    case SQLITE_FUNCTION:
-    case SQLITE_RECURSIVE:
-        return SQLITE_OK;
-    default:
-        return SQLITE_DENY;
-    }
-}
 
 bool isPropertyStatement(const QString& sql)
 {
@@ -72,28 +53,11 @@ void VDatabase::Open(const FolderItem& file)
     Close();
     clearError();
 
-    // immutable: the directory is read-only media, so SQLite takes no locks
-    // and writes no journal beside it.
-    const QByteArray uri = QUrl::fromLocalFile(file.NativePath()).toEncoded() + "?immutable=1";
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    auto connection = std::make_shared<Connection>(db);
-    if (rc != SQLITE_OK) {
-        const int code = db ? sqlite3_errcode(db) : rc;
-        const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-        fail(code, text);
-        return;
-    }
-    // A file that is not a database shows only when it is first read.
-    QByteArray setup = "SELECT count(*) FROM sqlite_schema; PRAGMA query_only = 1;";
-    if (const qint64 cache = DatabaseEngine::ConnectionCachePragma())
-        setup += " PRAGMA cache_size = " + QByteArray::number(cache) + ";";
-    if (sqlite3_exec(db, setup.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        fail(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
-        return;
-    }
-    sqlite3_set_authorizer(db, readOnlyAuthorizer, nullptr);
-    mConnection = std::move(connection);
+    int number = 0;
+    QString text;
+    mConnection = Connection::Open(file.NativePath(), number, text);
+    if (!mConnection)
+        fail(number, text);
 }
 
 void VDatabase::Close()

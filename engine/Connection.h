@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <sqlite3.h>
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+// An open SQLite connection to a directory file, shared by the database
+// object and its cursors, closed when the last of them lets go.
+class Connection {
+public:
+    // Opens the file as every directory is opened: read-only, taking no locks,
+    // with the engine's cache. Gives no connection, and sets the engine's
+    // error number and text, when the file cannot be opened or read.
+    static std::shared_ptr<Connection> Open(const QString& path, int& errorNumber, QString& errorText);
+
+    explicit Connection(sqlite3* db) : mDb(db) {}
+    ~Connection() { sqlite3_close_v2(mDb); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* handle() const { return mDb; }
+
+private:
+    sqlite3* mDb;
+};
