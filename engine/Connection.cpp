@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QUrl>
+#include <utility>
 
 namespace DatabaseEngine {
 qint64 ConnectionCachePragma();
@@ -9,18 +10,22 @@ qint64 ConnectionCachePragma();
 
 namespace {
 
-// Only reading is authorised on a directory connection.
-int readOnlyAuthorizer(void*, int action, const char*, const char*, const char*, const char*)
+// A statement may only read what the directory stores: no writing to the
+// schema even where SQLite would allow it, no trust in functions the file
+// names in its views and triggers, no tokenizer taken from a pointer that a
+// statement hands over, no code loaded from a file.
+bool makeDefensive(sqlite3* db)
 {
-    switch (action) {
-    case SQLITE_SELECT:
-    case SQLITE_READ:
-    case SQLITE_FUNCTION:
-    case SQLITE_RECURSIVE:
-        return SQLITE_OK;
-    default:
-        return SQLITE_DENY;
+    const std::pair<int, int> settings[] = {{SQLITE_DBCONFIG_DEFENSIVE, 1},
+                                            {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},
+                                            {SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0},
+                                            {SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0}};
+    for (const auto& [option, wanted] : settings) {
+        int now = -1;
+        if (sqlite3_db_config(db, option, wanted, &now) != SQLITE_OK || now != wanted)
+            return false;
     }
+    return true;
 }
 
 } // namespace
@@ -38,6 +43,11 @@ std::shared_ptr<Connection> Connection::Open(const QString& path, int& errorNumb
         errorText = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         return nullptr;
     }
+    if (!makeDefensive(db)) {
+        errorNumber = SQLITE_ERROR;
+        errorText = QStringLiteral("the SQL engine cannot be restricted to reading");
+        return nullptr;
+    }
     // A file that is not a database shows only when it is first read.
     QByteArray setup = "SELECT count(*) FROM sqlite_schema; PRAGMA query_only = 1;";
     if (const qint64 cache = DatabaseEngine::ConnectionCachePragma())
@@ -47,6 +57,6 @@ std::shared_ptr<Connection> Connection::Open(const QString& path, int& errorNumb
         errorText = QString::fromUtf8(sqlite3_errmsg(db));
         return nullptr;
     }
-    sqlite3_set_authorizer(db, readOnlyAuthorizer, nullptr);
+    connection->mAuthorizer.install(db);
     return connection;
 }

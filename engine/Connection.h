@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReadOnlyAuthorizer.h"
+
 #include <QString>
 #include <memory>
 #include <sqlite3.h>
@@ -27,4 +29,5 @@ public:
 
 private:
     sqlite3* mDb;
+    ReadOnlyAuthorizer mAuthorizer;
 };

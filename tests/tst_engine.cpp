@@ -1,5 +1,7 @@
 // The engine layer: opening, one read-only statement at a time, errors,
 // names, field types and the cursor's positions.
+#include "support/SqlFixture.h"
+
 #include "engine/DatabaseEngine.h"
 #include "engine/SelectRewriter.h"
 #include "engine/VDatabase.h"
@@ -132,6 +134,7 @@ private slots:
         QTest::newRow("drop") << "DROP TABLE Empty";
         QTest::newRow("attach") << "ATTACH DATABASE ':memory:' AS m";
         QTest::newRow("pragma") << "PRAGMA writable_schema = 1";
+        QTest::newRow("schema table") << "UPDATE sqlite_master SET sql = '' WHERE name = 'DATA'";
         QTest::newRow("transaction") << "BEGIN";
         QTest::newRow("vacuum") << "VACUUM";
         QTest::newRow("empty") << "  -- nothing\n";
@@ -196,6 +199,13 @@ private slots:
         QTest::newRow("no table") << "SELECT 1, 'two'" << false;
         QTest::newRow("subquery") << "SELECT _IKEY FROM DATA WHERE _IKEY IN (SELECT _IKEY FROM Addresses) ORDER BY _IKEY" << true;
         QTest::newRow("trailing semicolon") << "SELECT Town FROM DATA ORDER BY _IKEY;  " << true;
+        QTest::newRow("scalar functions") << "SELECT upper(Town), lower([Last|Name]), length(Note), substr(Town, 2, 2), "
+                                             "abs(Score), coalesce(Note, 'none'), min(_IKEY, 12), max(Score, 0), "
+                                             "round(Score), typeof(Score), date('2020-02-28', '+1 day') "
+                                             "FROM DATA ORDER BY _IKEY" << false;
+        QTest::newRow("aggregates") << "SELECT count(*), count(Note), sum(Score), total(Score), avg(_IKEY), min(Town), "
+                                       "max(Town), group_concat(Town, ',') FROM DATA" << false;
+        QTest::newRow("like and glob") << "SELECT Town FROM DATA WHERE Town LIKE 'o%' OR Town GLOB 'R*' ORDER BY _IKEY" << true;
     }
     void resultsMatchTheEngine()
     {
@@ -207,6 +217,46 @@ private slots:
         const QStringList expected = direct(mPath, sql);
         QCOMPARE(cursor->RecordCount(), int(expected.size()));
         QCOMPARE(throughCursor(*cursor), expected);
+    }
+
+    // A statement can only compute with the stored values: functions that
+    // reach past them are refused when the statement is prepared, and a
+    // full-text table keeps the tokenizer it was built with.
+    void functionsThatReachPastTheDataAreRefused_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("error");
+        const QString tokenizer = QStringLiteral("not authorized to use function: fts3_tokenizer");
+        QTest::newRow("tokenizer redirected") << "SELECT fts3_tokenizer('simple', x'4141414141414141')" << tokenizer;
+        QTest::newRow("tokenizer address") << "SELECT hex(fts3_tokenizer('simple'))" << tokenizer;
+        QTest::newRow("tokenizer in a condition")
+            << "SELECT body FROM Notes WHERE fts3_tokenizer('simple', x'4141414141414141') IS NOT NULL" << tokenizer;
+        QTest::newRow("extension") << "SELECT load_extension('libvantorra-missing.so')"
+                                   << "not authorized to use function: load_extension";
+        QTest::newRow("engine version") << "SELECT sqlite_version()" << "not authorized to use function: sqlite_version";
+        QTest::newRow("compile options") << "SELECT sqlite_compileoption_get(0)"
+                                         << "not authorized to use function: sqlite_compileoption_get";
+        QTest::newRow("raw r-tree node") << "SELECT rtreenode(2, x'0000')" << "not authorized to use function: rtreenode";
+        QTest::newRow("pragma function") << "SELECT name FROM pragma_table_info('Notes')" << "not authorized";
+    }
+    void functionsThatReachPastTheDataAreRefused()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, error);
+        const QString path = mDir.filePath(QStringLiteral("notes.vdb"));
+        QVERIFY(writeSqlFixture(path, QStringLiteral("CREATE VIRTUAL TABLE Notes USING fts4(body);"
+                                                     "INSERT INTO Notes VALUES ('river crossing'), ('mountain pass');")));
+        VDatabase db;
+        db.Open(FolderItem(path));
+        QCOMPARE(db.ErrNumber(), 0);
+        QVERIFY(!db.SqlSelect(sql));
+        QVERIFY(db.ErrNumber() != 0);
+        QCOMPARE(db.ErrString(), error);
+
+        // The full-text table still uses its own tokenizer.
+        VCursorPtr found = db.SqlSelect(QStringLiteral("SELECT body FROM Notes WHERE Notes MATCH 'river'"));
+        QVERIFY2(found, qPrintable(db.ErrString()));
+        QCOMPARE(throughCursor(*found), QStringList{QStringLiteral("river crossing")});
     }
 
     void splitStatements()
