@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <QUrl>
 #include <utility>
 
@@ -26,6 +27,21 @@ bool makeDefensive(sqlite3* db)
             return false;
     }
     return true;
+}
+
+// A one-column query of the engine's own about `table`, each value lowered.
+QStringList inspect(sqlite3* db, const char* sql, const QString& table)
+{
+    QStringList values;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK)
+        return values;
+    const Statement stmt(raw);
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(raw, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(raw) == SQLITE_ROW)
+        values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))).toLower();
+    return values;
 }
 
 } // namespace
@@ -59,4 +75,30 @@ std::shared_ptr<Connection> Connection::Open(const QString& path, int& errorNumb
     }
     connection->mAuthorizer.install(db);
     return connection;
+}
+
+std::optional<QString> Connection::rowidName(const QString& table)
+{
+    const auto known = mRowidNames.constFind(table);
+    if (known != mRowidNames.constEnd())
+        return *known;
+    const std::optional<QString> name = inspectRowidName(table);
+    mRowidNames.insert(table, name);
+    return name;
+}
+
+std::optional<QString> Connection::inspectRowidName(const QString& table)
+{
+    ReadOnlyAuthorizer::Inspection inspection(mAuthorizer);
+    // Only an ordinary table keeps its rows by rowid; a view or a virtual
+    // table may number them any way or not at all.
+    const QStringList kinds = inspect(mDb, "SELECT type || ':' || wr FROM pragma_table_list(?1)", table);
+    if (kinds != QStringList{QStringLiteral("table:0")})
+        return std::nullopt;
+    // A column of one of these names hides the rowid behind it.
+    const QStringList columns = inspect(mDb, "SELECT name FROM pragma_table_xinfo(?1)", table);
+    for (const QString& alias : {QStringLiteral("rowid"), QStringLiteral("_rowid_"), QStringLiteral("oid")})
+        if (!columns.contains(alias))
+            return alias;
+    return std::nullopt;
 }

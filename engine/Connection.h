@@ -2,8 +2,10 @@
 
 #include "ReadOnlyAuthorizer.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 
 struct StatementDeleter {
@@ -27,7 +29,17 @@ public:
 
     sqlite3* handle() const { return mDb; }
 
+    // The name through which the rows of `table` (its name as written in a
+    // statement, unquoted) can be addressed: rowid, _rowid_ or oid, whichever
+    // none of its columns is called. None for a view, a virtual table, a
+    // table without rowids, a table whose columns take all three names, or
+    // no such table. Asked once per name: the directory never changes.
+    std::optional<QString> rowidName(const QString& table);
+
 private:
+    std::optional<QString> inspectRowidName(const QString& table);
+
     sqlite3* mDb;
     ReadOnlyAuthorizer mAuthorizer;
+    QHash<QString, std::optional<QString>> mRowidNames;
 };

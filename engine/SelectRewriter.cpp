@@ -82,9 +82,23 @@ bool tokenize(const QString& s, QList<Token>& tokens)
     return depth == 0;
 }
 
+// A name as SQLite reads it: [name], "name" and `name` lose their quotes,
+// and a doubled quote inside stands for one.
+QString unquoted(QStringView name)
+{
+    if (name.size() < 2)
+        return name.toString();
+    const QChar open = name.front();
+    if (open == u'[')
+        return name.mid(1, name.size() - 2).toString();
+    if (open == u'"' || open == u'`')
+        return name.mid(1, name.size() - 2).toString().replace(QString(2, open), QString(open));
+    return name.toString();
+}
+
 } // namespace
 
-std::optional<SelectSplit> SplitSelect(const QString& sql)
+std::optional<SelectSplit> SplitSelect(const QString& sql, const RowidNameLookup& rowidName)
 {
     QList<Token> tokens;
     if (!tokenize(sql, tokens))
@@ -134,8 +148,10 @@ std::optional<SelectSplit> SplitSelect(const QString& sql)
         if (isPunct(tokens[i], u'(') || isWord(tokens[i], "ALL"))
             return std::nullopt;
 
-    // The FROM list: "table [AS] [alias]" items separated by commas.
-    QStringList references;
+    // The FROM list: "table [AS] [alias]" items separated by commas. Each
+    // table's rows are addressed through its reference (the alias, or the
+    // name when there is none) and its rowid's name.
+    QStringList references, rowids;
     qsizetype item = from + 1;
     while (item < fromEnd) {
         qsizetype end = item;
@@ -151,6 +167,10 @@ std::optional<SelectSplit> SplitSelect(const QString& sql)
             references << text(tokens[item + 2]).toString();
         else
             return std::nullopt;
+        const std::optional<QString> rowid = rowidName(unquoted(text(tokens[item])));
+        if (!rowid)
+            return std::nullopt;
+        rowids << *rowid;
         item = end + 1;
         if (end < fromEnd && item >= fromEnd)
             return std::nullopt; // a trailing comma
@@ -178,8 +198,9 @@ std::optional<SelectSplit> SplitSelect(const QString& sql)
     split.tables = int(references.size());
     QStringList ids, conditions;
     for (qsizetype i = 0; i < references.size(); ++i) {
-        ids << references[i] + QStringLiteral(".rowid");
-        conditions << QStringLiteral("%1.rowid = ?%2").arg(references[i]).arg(i + 1);
+        const QString id = references[i] + u'.' + rowids[i];
+        ids << id;
+        conditions << id + QStringLiteral(" = ?") + QString::number(i + 1);
     }
     split.identitySql = QStringLiteral("SELECT ") + ids.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
         + fromList + (rest.isEmpty() ? QString() : u' ' + rest);

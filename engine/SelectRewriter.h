@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // Splits a plain SELECT over one or more tables into the two statements a
@@ -11,6 +12,9 @@
 //     list of row identities;
 //   - the row fetch: the statement's own column list for one combination of
 //     rows, each table's rowid bound to a parameter (?1, ?2, ...).
+// A table's rowid is named as `rowidName` answers for the table's name (as
+// written, unquoted): a column can take the name rowid and hide the row's
+// identity behind it. A table for which it has no answer gives no split.
 // Statements this cannot split faithfully (DISTINCT, GROUP BY, LIMIT,
 // compound selects, joins written with JOIN, subqueries or functions in the
 // column list, parameters, ORDER BY by column number) give no split; the
@@ -21,4 +25,6 @@ struct SelectSplit {
     int tables = 0;
 };
 
-std::optional<SelectSplit> SplitSelect(const QString& sql);
+using RowidNameLookup = std::function<std::optional<QString>(const QString& table)>;
+
+std::optional<SelectSplit> SplitSelect(const QString& sql, const RowidNameLookup& rowidName);

@@ -106,7 +106,9 @@ VCursorPtr VDatabase::SqlSelect(const QString& sql, int, int, int)
     // A plain SELECT runs as its identity scan and its row fetch, never as
     // itself: together they hold every part of it, and each is a single
     // statement that only reads.
-    if (const auto split = SplitSelect(sql)) {
+    Connection& connection = *mConnection;
+    const auto rowidName = [&connection](const QString& table) { return connection.rowidName(table); };
+    if (const auto split = SplitSelect(sql, rowidName)) {
         Statement identity = prepare(split->identitySql);
         Statement row = prepare(split->rowSql);
         if (identity && row && sqlite3_stmt_readonly(identity.get()) && sqlite3_stmt_readonly(row.get())) {

@@ -55,6 +55,12 @@ QStringList direct(const QString& path, const QString& sql)
     return rows;
 }
 
+// Every table of the fixtures keeps its rows by a rowid of that name.
+std::optional<QString> plainRowid(const QString&)
+{
+    return QStringLiteral("rowid");
+}
+
 QStringList throughCursor(VCursor& cursor)
 {
     QStringList rows;
@@ -211,7 +217,7 @@ private slots:
     {
         QFETCH(QString, sql);
         QFETCH(bool, split);
-        QCOMPARE(SplitSelect(sql).has_value(), split);
+        QCOMPARE(SplitSelect(sql, plainRowid).has_value(), split);
         VCursorPtr cursor = mDb.SqlSelect(sql);
         QVERIFY2(cursor, qPrintable(mDb.ErrString()));
         const QStringList expected = direct(mPath, sql);
@@ -261,14 +267,87 @@ private slots:
 
     void splitStatements()
     {
-        const auto split = SplitSelect(QStringLiteral("SELECT [DATA].* FROM [BRANCH], [DATA] WHERE x = 1 ORDER BY y"));
+        QStringList asked;
+        const auto rowidName = [&asked](const QString& table) -> std::optional<QString> {
+            asked << table;
+            return table == QLatin1String("DATA") ? QStringLiteral("_rowid_") : QStringLiteral("rowid");
+        };
+        const auto split = SplitSelect(QStringLiteral("SELECT [DATA].* FROM [BRANCH], [DATA] WHERE x = 1 ORDER BY y"),
+                                       rowidName);
         QVERIFY(split);
+        QCOMPARE(asked, QStringList({QStringLiteral("BRANCH"), QStringLiteral("DATA")}));
         QCOMPARE(split->tables, 2);
-        QCOMPARE(split->identitySql, QStringLiteral("SELECT [BRANCH].rowid, [DATA].rowid FROM [BRANCH], [DATA] WHERE x = 1 ORDER BY y"));
-        QCOMPARE(split->rowSql, QStringLiteral("SELECT [DATA].* FROM [BRANCH], [DATA] WHERE [BRANCH].rowid = ?1 AND [DATA].rowid = ?2"));
-        QVERIFY(!SplitSelect(QStringLiteral("SELECT a FROM t WHERE b = ?")));
-        QVERIFY(!SplitSelect(QStringLiteral("SELECT a FROM t JOIN u ON t.x = u.x")));
-        QVERIFY(!SplitSelect(QStringLiteral("SELECT 'unterminated FROM t")));
+        QCOMPARE(split->identitySql, QStringLiteral("SELECT [BRANCH].rowid, [DATA]._rowid_ FROM [BRANCH], [DATA] WHERE x = 1 ORDER BY y"));
+        QCOMPARE(split->rowSql, QStringLiteral("SELECT [DATA].* FROM [BRANCH], [DATA] WHERE [BRANCH].rowid = ?1 AND [DATA]._rowid_ = ?2"));
+
+        // Names reach the lookup as SQLite reads them; aliases address the rows.
+        asked.clear();
+        const auto aliased = SplitSelect(QStringLiteral("SELECT d.a FROM \"Da\"\"ta\" AS d, `x``y` e, Plain ORDER BY d.a"), rowidName);
+        QVERIFY(aliased);
+        QCOMPARE(asked, QStringList({QStringLiteral("Da\"ta"), QStringLiteral("x`y"), QStringLiteral("Plain")}));
+        QCOMPARE(aliased->identitySql, QStringLiteral("SELECT d.rowid, e.rowid, Plain.rowid FROM \"Da\"\"ta\" AS d, `x``y` e, Plain ORDER BY d.a"));
+
+        // A table whose rows cannot be addressed gives no split.
+        const auto noRowid = [](const QString& table) -> std::optional<QString> {
+            return table == QLatin1String("v") ? std::nullopt : std::optional<QString>(QStringLiteral("rowid"));
+        };
+        QVERIFY(!SplitSelect(QStringLiteral("SELECT * FROM t, v WHERE t.a = v.a"), noRowid));
+        QVERIFY(!SplitSelect(QStringLiteral("SELECT a FROM t WHERE b = ?"), plainRowid));
+        QVERIFY(!SplitSelect(QStringLiteral("SELECT a FROM t JOIN u ON t.x = u.x"), plainRowid));
+        QVERIFY(!SplitSelect(QStringLiteral("SELECT 'unterminated FROM t"), plainRowid));
+    }
+
+    // A column may be called rowid, oid or _rowid_ in any letter case, and
+    // then hides the row's identity behind it; some tables have none. The
+    // cursor reads the statement's own rows all the same, and keeps just
+    // their order whenever one rowid name is still free.
+    void columnsNamedLikeTheRowid_data()
+    {
+        QTest::addColumn<QString>("schema"); // table or view T
+        QTest::addColumn<bool>("keyed");
+        QTest::newRow("rowid") << "CREATE TABLE T (RowId VARCHAR(10), Town VARCHAR(20));"
+                                  "INSERT INTO T VALUES ('c', 'Oslo'), ('a', 'Lima'), ('b', 'Rome')" << true;
+        QTest::newRow("oid") << "CREATE TABLE T (OID VARCHAR(10), Town VARCHAR(20));"
+                                "INSERT INTO T VALUES ('c', 'Oslo'), ('a', 'Lima'), ('b', 'Rome')" << true;
+        QTest::newRow("_rowid_") << "CREATE TABLE T (_rowid_ INTEGER, Town VARCHAR(20));"
+                                    "INSERT INTO T VALUES (30, 'Oslo'), (10, 'Lima'), (20, 'Rome')" << true;
+        QTest::newRow("rowid and _rowid_") << "CREATE TABLE T (ROWID TEXT, _ROWID_ TEXT, Town VARCHAR(20));"
+                                              "INSERT INTO T VALUES ('c', 3, 'Oslo'), ('a', 1, 'Lima'), (NULL, 2, 'Rome')"
+                                           << true;
+        QTest::newRow("all three") << "CREATE TABLE T (rowid TEXT, oid TEXT, _rowid_ TEXT, Town VARCHAR(20));"
+                                      "INSERT INTO T VALUES ('c', 'c', 'c', 'Oslo'), ('a', 'a', 'a', 'Lima'),"
+                                      " ('b', 'b', 'b', 'Rome')" << false;
+        QTest::newRow("integer key named rowid") << "CREATE TABLE T (rowid INTEGER PRIMARY KEY, Town VARCHAR(20));"
+                                                    "INSERT INTO T VALUES (30, 'Oslo'), (10, 'Lima'), (20, 'Rome')"
+                                                 << true;
+        QTest::newRow("without rowid") << "CREATE TABLE T (Code VARCHAR(10) PRIMARY KEY, Town VARCHAR(20)) WITHOUT ROWID;"
+                                          "INSERT INTO T VALUES ('c', 'Oslo'), ('a', 'Lima'), ('b', 'Rome')" << false;
+        QTest::newRow("without rowid, key named rowid")
+            << "CREATE TABLE T (rowid INTEGER PRIMARY KEY, Town VARCHAR(20)) WITHOUT ROWID;"
+               "INSERT INTO T VALUES (30, 'Oslo'), (10, 'Lima'), (20, 'Rome')" << false;
+        QTest::newRow("view") << "CREATE TABLE Base (rowid TEXT, Town VARCHAR(20));"
+                                 "INSERT INTO Base VALUES ('c', 'Oslo'), ('a', 'Lima'), ('b', 'Rome');"
+                                 "CREATE VIEW T AS SELECT rowid, Town FROM Base" << false;
+    }
+    void columnsNamedLikeTheRowid()
+    {
+        QFETCH(QString, schema);
+        QFETCH(bool, keyed);
+        const QString path = mDir.filePath(QStringLiteral("shadow.vdb"));
+        QVERIFY(writeSqlFixture(path, schema + QStringLiteral(";CREATE TABLE D (Town VARCHAR(20), Country VARCHAR(20));"
+                                                              "INSERT INTO D VALUES ('Oslo', 'Norway'), ('Lima', 'Peru');")));
+        VDatabase db;
+        db.Open(FolderItem(path));
+        const QStringList statements = {
+            QStringLiteral("SELECT * FROM [t] WHERE Town <> 'Rome' ORDER BY Town DESC"),
+            QStringLiteral("SELECT t.*, d.Country FROM T AS t, D d WHERE t.Town = d.Town ORDER BY d.Country"),
+        };
+        for (const QString& sql : statements) {
+            VCursorPtr cursor = db.SqlSelect(sql);
+            QVERIFY2(cursor, qPrintable(db.ErrString()));
+            QCOMPARE(throughCursor(*cursor), direct(path, sql));
+            QCOMPARE(cursor->BytesPerRecord() == 4.0 * (sql.contains(QLatin1String(" D ")) ? 2 : 1), keyed);
+        }
     }
 
     void positions()
