@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     db.Open(FolderItem(path));
     int error = 0;
     QString errorText;
-    const std::shared_ptr<Connection> floorConnection = Connection::Open(path, error, errorText);
+    const std::shared_ptr<Connection> floorConnection = Connection::Open(FolderItem(path), error, errorText);
     if (db.ErrNumber() || !floorConnection) {
         std::printf("cannot open: %s%s\n", qPrintable(db.ErrString()), qPrintable(errorText));
         return 1;

@@ -123,7 +123,7 @@ int main(int argc, char** argv)
 
     int error = 0;
     QString errorText;
-    const std::shared_ptr<Connection> connection = Connection::Open(database.NativePath(), error, errorText);
+    const std::shared_ptr<Connection> connection = Connection::Open(database, error, errorText);
     if (!connection) {
         std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(database.NativePath()), qPrintable(errorText));
         return 1;

@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QStringList>
 #include <QUrl>
 #include <utility>
@@ -29,6 +30,14 @@ bool makeDefensive(sqlite3* db)
     return true;
 }
 
+// Every SQLite database file starts with these 16 bytes.
+bool hasDatabaseHeader(const QString& path)
+{
+    static const QByteArray header("SQLite format 3\0", 16);
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(header.size()) == header;
+}
+
 // A one-column query of the engine's own about `table`, each value lowered.
 QStringList inspect(sqlite3* db, const char* sql, const QString& table)
 {
@@ -46,11 +55,23 @@ QStringList inspect(sqlite3* db, const char* sql, const QString& table)
 
 } // namespace
 
-std::shared_ptr<Connection> Connection::Open(const QString& path, int& errorNumber, QString& errorText)
+std::shared_ptr<Connection> Connection::Open(const FolderItem& file, int& errorNumber, QString& errorText)
 {
+    // SQLite would wait for ever on a pipe, and take an empty file, or one
+    // that is only empty at first sight, for a database without tables.
+    auto refuse = [&](int number) {
+        errorNumber = number;
+        errorText = QString::fromUtf8(sqlite3_errstr(number));
+        return nullptr;
+    };
+    if (!file.IsRegularFile())
+        return refuse(SQLITE_CANTOPEN);
+    if (!hasDatabaseHeader(file.NativePath()))
+        return refuse(SQLITE_NOTADB);
+
     // immutable: the directory is read-only media, so SQLite takes no locks
     // and writes no journal beside it.
-    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
+    const QByteArray uri = QUrl::fromLocalFile(file.NativePath()).toEncoded() + "?immutable=1";
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     auto connection = std::make_shared<Connection>(db);

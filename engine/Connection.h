@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReadOnlyAuthorizer.h"
+#include "platform/FolderItem.h"
 
 #include <QHash>
 #include <QString>
@@ -19,8 +20,9 @@ class Connection {
 public:
     // Opens the file as every directory is opened: read-only, taking no locks,
     // with the engine's cache. Gives no connection, and sets the engine's
-    // error number and text, when the file cannot be opened or read.
-    static std::shared_ptr<Connection> Open(const QString& path, int& errorNumber, QString& errorText);
+    // error number and text, when the file is missing, no regular file, or
+    // no SQLite database.
+    static std::shared_ptr<Connection> Open(const FolderItem& file, int& errorNumber, QString& errorText);
 
     explicit Connection(sqlite3* db) : mDb(db) {}
     ~Connection() { sqlite3_close_v2(mDb); }

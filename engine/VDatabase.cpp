@@ -55,7 +55,7 @@ void VDatabase::Open(const FolderItem& file)
 
     int number = 0;
     QString text;
-    mConnection = Connection::Open(file.NativePath(), number, text);
+    mConnection = Connection::Open(file, number, text);
     if (!mConnection)
         fail(number, text);
 }

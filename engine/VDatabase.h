@@ -19,7 +19,9 @@ public:
     VDatabase(const VDatabase&) = delete;
     VDatabase& operator=(const VDatabase&) = delete;
 
-    // Opens the file; ErrNumber tells whether it worked. Throws
+    // Opens the file; ErrNumber tells whether it worked. A missing file and
+    // one that is no regular file (a pipe, a device) fail alike; a file that
+    // is no database, an empty one too, fails as such. Throws
     // NilObjectException for no item.
     void Open(const FolderItem& file);
     void Close();

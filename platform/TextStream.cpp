@@ -11,6 +11,8 @@ TextInputStream TextInputStream::Open(const FolderItem& file)
 {
     if (file.IsNull())
         throw NilObjectException(QStringLiteral("No file to open."));
+    if (file.Exists() && !file.IsRegularFile())
+        throw IOException(QStringLiteral("Cannot open %1: not a regular file").arg(file.NativePath()));
     QFile f(file.NativePath());
     if (!f.open(QIODevice::ReadOnly))
         throw IOException(QStringLiteral("Cannot open %1: %2").arg(file.NativePath(), f.errorString()));

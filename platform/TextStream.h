@@ -11,7 +11,8 @@ namespace platform {
 // Reads a text file line by line. Lines may end with CR, LF or CR LF.
 class TextInputStream {
 public:
-    // Reads the whole file; throws IOException when it cannot be read.
+    // Reads the whole file; throws IOException when it cannot be read or is
+    // no regular file (a pipe or a device would keep it waiting).
     static TextInputStream Open(const FolderItem& file);
 
     // The encoding in which the bytes are read; UTF-8 unless set.
@@ -33,7 +34,8 @@ private:
 // throws IOException on failure.
 void WriteTextFile(const FolderItem& file, const QString& text, Encoding encoding);
 
-// The whole text of a file; throws IOException when it cannot be read.
+// The whole text of a file; throws IOException when it cannot be read or is
+// no regular file.
 QString ReadTextFile(const FolderItem& file, Encoding encoding);
 
 } // namespace platform

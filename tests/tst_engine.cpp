@@ -8,10 +8,12 @@
 #include "platform/RuntimeException.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -98,25 +100,41 @@ private slots:
 
     void openFailures_data()
     {
-        QTest::addColumn<QByteArray>("content"); // empty: no file at all
+        QTest::addColumn<QString>("kind"); // what stands at the path: "file", "none", "folder" or "pipe"
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("number");
         QTest::addColumn<QString>("error");
-        QTest::newRow("missing") << QByteArray() << QStringLiteral("unable to open database file");
-        QTest::newRow("not a database") << QByteArray(4096, 'x') << QStringLiteral("file is not a database");
+        const QString cannotOpen = QStringLiteral("unable to open database file");
+        const QString notADatabase = QStringLiteral("file is not a database");
+        QTest::newRow("missing") << "none" << QByteArray() << SQLITE_CANTOPEN << cannotOpen;
+        QTest::newRow("folder") << "folder" << QByteArray() << SQLITE_CANTOPEN << cannotOpen;
+        QTest::newRow("pipe") << "pipe" << QByteArray() << SQLITE_CANTOPEN << cannotOpen;
+        QTest::newRow("empty file") << "file" << QByteArray() << SQLITE_NOTADB << notADatabase;
+        QTest::newRow("short header") << "file" << QByteArray("SQLite format 3") << SQLITE_NOTADB << notADatabase;
+        QTest::newRow("header of a text") << "file" << QByteArray("SQLite format 3 and more text") << SQLITE_NOTADB
+                                          << notADatabase;
+        QTest::newRow("not a database") << "file" << QByteArray(4096, 'x') << SQLITE_NOTADB << notADatabase;
     }
     void openFailures()
     {
+        QFETCH(QString, kind);
         QFETCH(QByteArray, content);
+        QFETCH(int, number);
         QFETCH(QString, error);
-        const QString path = mDir.filePath(QStringLiteral("other.vdb"));
-        QFile::remove(path);
-        if (!content.isEmpty()) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("other.vdb"));
+        if (kind == QLatin1String("file")) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content);
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(path));
+        } else if (kind == QLatin1String("pipe")) {
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         }
         VDatabase db;
         db.Open(FolderItem(path));
-        QVERIFY(db.ErrNumber() != 0);
+        QCOMPARE(db.ErrNumber(), number);
         QCOMPARE(db.ErrString(), error);
         QVERIFY(!db.IsOpen());
         QVERIFY(!db.SqlSelect(QStringLiteral("SELECT 1")));

@@ -12,7 +12,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 // Reaches what the renderer keeps to itself.
 class RenderProbe : public RenderHTML {
@@ -461,10 +463,22 @@ private slots:
         QCOMPARE(dialogs.messages, QStringList());
     }
 
+    // A pipe of the template's name would keep the renderer waiting: it
+    // counts as no template.
+    void missingTemplateIsReportedOnceAndEveryPageReportsItsEnd_data()
+    {
+        QTest::addColumn<bool>("pipe");
+        QTest::newRow("missing") << false;
+        QTest::newRow("pipe") << true;
+    }
     void missingTemplateIsReportedOnceAndEveryPageReportsItsEnd()
     {
-        QVERIFY(QFile::remove(mResources.Child(QStringLiteral("DynTemplate.det")).NativePath())
-                || !mResources.Child(QStringLiteral("DynTemplate.det")).Exists());
+        QFETCH(bool, pipe);
+        const QString path = mResources.Child(QStringLiteral("DynTemplate.det")).NativePath();
+        QVERIFY(QFile::remove(path) || !QFileInfo::exists(path));
+        const auto removePipe = qScopeGuard([&path] { QFile::remove(path); });
+        if (pipe)
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         RecordingDialogs dialogs;
         RenderProbe renderer;
         renderer.Initialize();

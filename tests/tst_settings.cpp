@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 class AppTestAccess {
 public:
@@ -90,6 +91,44 @@ private slots:
         const QString start = nested(12);
         writeFile(QFileInfo(QFileInfo(start).path()).path() + QStringLiteral("/../../../../../../../../../vt.ini"),
                   kComplete);
+        startIn(start);
+        QVERIFY_THROWS_EXCEPTION(IOException, AppTestAccess::LoadSettings(app));
+    }
+
+    // Only a regular file counts as the settings file: a pipe or a folder of
+    // that name is passed over, and reading a pipe would wait for ever.
+    void settingsThatAreNoFileArePassedOver_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("folder") << "folder";
+    }
+    void settingsThatAreNoFileArePassedOver()
+    {
+        QFETCH(QString, kind);
+        const QString start = nested(3);
+        const QString home = QFileInfo(start).path();
+        const QString impostor = start + QStringLiteral("/vt.ini");
+        if (kind == QLatin1String("pipe"))
+            QCOMPARE(mkfifo(QFile::encodeName(impostor).constData(), 0600), 0);
+        else
+            QVERIFY(QDir().mkdir(impostor));
+        writeFile(home + QStringLiteral("/vt.ini"), kComplete);
+
+        startIn(start);
+        AppTestAccess::LoadSettings(app);
+        QCOMPARE(app.mResourceFolder, FolderItem(home));
+        QCOMPARE(AppTestAccess::IniPath(app), FolderItem(home + QStringLiteral("/vt.ini")));
+        QCOMPARE(app.mDatabaseFile, QStringLiteral("members.vdb"));
+    }
+
+    void pipeWhereTheSearchEndsCannotBeRead()
+    {
+        const QString start = nested(12);
+        QString tenUp = start;
+        for (int i = 0; i < 10; ++i)
+            tenUp = QFileInfo(tenUp).path();
+        QCOMPARE(mkfifo(QFile::encodeName(tenUp + QStringLiteral("/vt.ini")).constData(), 0600), 0);
         startIn(start);
         QVERIFY_THROWS_EXCEPTION(IOException, AppTestAccess::LoadSettings(app));
     }
