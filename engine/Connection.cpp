@@ -123,3 +123,114 @@ std::optional<QString> Connection::inspectRowidName(const QString& table)
             return alias;
     return std::nullopt;
 }
+
+Connection::~Connection()
+{
+    for (const Idle& idle : mIdle)
+        sqlite3_finalize(idle.stmt);
+    sqlite3_close_v2(mDb);
+}
+
+CachedStatement Connection::prepare(const QString& sql)
+{
+    CachedStatement lent;
+    lent.mHash = qHash(sql);
+    for (auto idle = mIdle.rbegin(); idle != mIdle.rend(); ++idle) {
+        if (idle->hash == lent.mHash && idle->sql == sql) {
+            lent.mSql = std::move(idle->sql);
+            lent.mStmt = idle->stmt;
+            lent.mColumns = std::move(idle->columns);
+            lent.mOnRow = idle->onRow;
+            lent.mRowParameters = std::move(idle->rowParameters);
+            mIdle.erase(std::next(idle).base());
+            lent.mOwner = shared_from_this();
+            return lent;
+        }
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(mDb, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK
+        || !stmt) {
+        sqlite3_finalize(stmt);
+        return lent;
+    }
+    lent.mSql = sql;
+    lent.mStmt = stmt;
+    lent.mOwner = shared_from_this();
+    return lent;
+}
+
+std::shared_ptr<SelectPlan> Connection::planOf(const QString& sql)
+{
+    const auto known = mPlans.constFind(sql);
+    if (known != mPlans.constEnd())
+        return *known;
+    // Record queries differ in their key: the texts are many, and each is
+    // worth keeping only while its page is built.
+    if (mPlans.size() >= kPlanLimit)
+        mPlans.clear();
+    auto plan = std::make_shared<SelectPlan>();
+    plan->split = SplitSelect(sql, [this](const QString& table) { return rowidName(table); });
+    mPlans.insert(sql, plan);
+    return plan;
+}
+
+CachedStatement::~CachedStatement()
+{
+    giveBack();
+}
+
+CachedStatement& CachedStatement::operator=(CachedStatement&& other) noexcept
+{
+    if (this != &other) {
+        giveBack();
+        mOwner = std::move(other.mOwner);
+        mSql = std::move(other.mSql);
+        mHash = other.mHash;
+        mStmt = std::exchange(other.mStmt, nullptr);
+        mColumns = std::move(other.mColumns);
+        mOnRow = std::exchange(other.mOnRow, false);
+        mRowParameters = std::move(other.mRowParameters);
+    }
+    return *this;
+}
+
+std::shared_ptr<const ColumnLayout> CachedStatement::columns()
+{
+    if (!mColumns && mStmt)
+        mColumns = DescribeColumns(mStmt);
+    return mColumns;
+}
+
+bool CachedStatement::runForRow(const RowParameters& parameters)
+{
+    if (mOnRow && mRowParameters == parameters)
+        return true;
+    mOnRow = false;
+    sqlite3_reset(mStmt);
+    for (qsizetype i = 0; i < parameters.size(); ++i)
+        sqlite3_bind_int64(mStmt, int(i) + 1, parameters[i]);
+    if (sqlite3_step(mStmt) != SQLITE_ROW)
+        return false;
+    mOnRow = true;
+    mRowParameters = parameters;
+    return true;
+}
+
+void CachedStatement::giveBack()
+{
+    if (!mStmt)
+        return;
+    if (!mOnRow) {
+        sqlite3_reset(mStmt);
+        sqlite3_clear_bindings(mStmt);
+    }
+    std::vector<Connection::Idle>& idle = mOwner->mIdle;
+    if (idle.size() >= Connection::kIdleLimit) {
+        sqlite3_finalize(idle.front().stmt);
+        idle.erase(idle.begin());
+    }
+    idle.push_back({mHash, std::move(mSql), std::exchange(mStmt, nullptr), std::move(mColumns),
+                    std::exchange(mOnRow, false), std::move(mRowParameters)});
+    mOwner.reset();
+}

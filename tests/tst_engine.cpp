@@ -77,6 +77,8 @@ QStringList throughCursor(VCursor& cursor)
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::vector<SqlValue>)
+
 class TestEngine : public QObject {
     Q_OBJECT
 
@@ -229,6 +231,12 @@ private slots:
                                              "FROM DATA ORDER BY _IKEY" << false;
         QTest::newRow("aggregates") << "SELECT count(*), count(Note), sum(Score), total(Score), avg(_IKEY), min(Town), "
                                        "max(Town), group_concat(Town, ',') FROM DATA" << false;
+        QTest::newRow("compared values") << "SELECT _IKEY, Town FROM DATA WHERE Town <> 'Oslo' AND _IKEY >= 11 "
+                                            "AND [Last|Name] != 'Cole' AND Score < 3 ORDER BY _IKEY" << true;
+        QTest::newRow("qualifier as a text") << "SELECT _IKEY FROM DATA WHERE Note = 'DATA'.Note ORDER BY _IKEY" << true;
+        QTest::newRow("subquery with its own order")
+            << "SELECT _IKEY FROM DATA WHERE _IKEY = (SELECT _IKEY FROM Addresses WHERE City = 'Oslo' ORDER BY 1 DESC LIMIT 1)"
+            << true;
         QTest::newRow("like and glob") << "SELECT Town FROM DATA WHERE Town LIKE 'o%' OR Town GLOB 'R*' ORDER BY _IKEY" << true;
     }
     void resultsMatchTheEngine()
@@ -295,7 +303,8 @@ private slots:
         QVERIFY(split);
         QCOMPARE(asked, QStringList({QStringLiteral("BRANCH"), QStringLiteral("DATA")}));
         QCOMPARE(split->tables, 2);
-        QCOMPARE(split->identitySql, QStringLiteral("SELECT [BRANCH].rowid, [DATA]._rowid_ FROM [BRANCH], [DATA] WHERE x = 1 ORDER BY y"));
+        QCOMPARE(split->identitySql, QStringLiteral("SELECT [BRANCH].rowid, [DATA]._rowid_ FROM [BRANCH], [DATA] WHERE x = ?1 ORDER BY y"));
+        QCOMPARE(split->identityValues, std::vector<SqlValue>{qint64(1)});
         QCOMPARE(split->rowSql, QStringLiteral("SELECT [DATA].* FROM [BRANCH], [DATA] WHERE [BRANCH].rowid = ?1 AND [DATA]._rowid_ = ?2"));
 
         // Names reach the lookup as SQLite reads them; aliases address the rows.
@@ -313,6 +322,42 @@ private slots:
         QVERIFY(!SplitSelect(QStringLiteral("SELECT a FROM t WHERE b = ?"), plainRowid));
         QVERIFY(!SplitSelect(QStringLiteral("SELECT a FROM t JOIN u ON t.x = u.x"), plainRowid));
         QVERIFY(!SplitSelect(QStringLiteral("SELECT 'unterminated FROM t"), plainRowid));
+    }
+
+    // The values a statement compares with become parameters of its identity
+    // scan, so that the record queries of one table share one statement; a
+    // token that is no plain value, or whose place needs it written, stays.
+    void comparedValuesBecomeParameters_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("identity");
+        QTest::addColumn<std::vector<SqlValue>>("values");
+        QTest::newRow("record query") << "SELECT * FROM [DATA] WHERE ([DATA].[_IKEY]=12)"
+                                      << "SELECT [DATA].rowid FROM [DATA] WHERE ([DATA].[_IKEY]=?1)"
+                                      << std::vector<SqlValue>{qint64(12)};
+        QTest::newRow("operators") << "SELECT a FROM t WHERE b <> 'O''Brien' AND c>=5 AND d != 007 AND e == '' ORDER BY a = 'x'"
+                                   << "SELECT t.rowid FROM t WHERE b <> ?1 AND c>=?2 AND d != ?3 AND e == ?4 ORDER BY a = ?5"
+                                   << std::vector<SqlValue>{QByteArray("O'Brien"), qint64(5), qint64(7), QByteArray(),
+                                                            QByteArray("x")};
+        QTest::newRow("kept as written")
+            << "SELECT a FROM t WHERE b = -5 OR c = 1.5 OR d = 0x10 OR e = x'00' OR f = 't'.g OR h IN (1, 'two') "
+               "OR i LIKE 'a%' OR j = 12345678901234567890 OR k = \"text\" OR l BETWEEN 1 AND 2"
+            << "SELECT t.rowid FROM t WHERE b = -5 OR c = 1.5 OR d = 0x10 OR e = x'00' OR f = 't'.g OR h IN (1, 'two') "
+               "OR i LIKE 'a%' OR j = 12345678901234567890 OR k = \"text\" OR l BETWEEN 1 AND 2"
+            << std::vector<SqlValue>{};
+        QTest::newRow("subquery") << "SELECT a FROM t WHERE a IN (SELECT a FROM u WHERE c='z' ORDER BY 1 LIMIT 2)"
+                                  << "SELECT t.rowid FROM t WHERE a IN (SELECT a FROM u WHERE c=?1 ORDER BY 1 LIMIT 2)"
+                                  << std::vector<SqlValue>{QByteArray("z")};
+    }
+    void comparedValuesBecomeParameters()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, identity);
+        QFETCH(std::vector<SqlValue>, values);
+        const auto split = SplitSelect(sql, plainRowid);
+        QVERIFY(split);
+        QCOMPARE(split->identitySql, identity);
+        QCOMPARE(split->identityValues, values);
     }
 
     // A column may be called rowid, oid or _rowid_ in any letter case, and
@@ -422,6 +467,42 @@ private slots:
         QVERIFY(cursor->Field(QStringLiteral("Note"))->IsNull());
         QCOMPARE(cursor->Field(QStringLiteral("Score"))->Type(), VFieldType::Real);
         QCOMPARE(cursor->Field(QStringLiteral("Score"))->GetString(), QStringLiteral("1.5"));
+    }
+
+    // Statements are prepared once and lent out: two live cursors on the same
+    // text each read their own rows, and a statement that failed half-way is
+    // whole again for the next query.
+    void cursorsOfTheSameStatementKeepApart()
+    {
+        const QString sql = QStringLiteral("SELECT Town, _IKEY FROM DATA ORDER BY _IKEY");
+        VCursorPtr first = mDb.SqlSelect(sql);
+        VCursorPtr second = mDb.SqlSelect(sql);
+        QVERIFY(first && second);
+        QVERIFY(first->Position(2));
+        QVERIFY(second->Position(4));
+        QCOMPARE(first->Field(1)->GetString(), QStringLiteral("Lima"));
+        QCOMPARE(second->Field(1)->GetString(), QStringLiteral("Rome"));
+        QCOMPARE(first->Field(2)->GetString(), QStringLiteral("11"));
+        first.reset();
+        VCursorPtr third = mDb.SqlSelect(sql);
+        QVERIFY(third->LastRecord());
+        QCOMPARE(second->Field(2)->GetString(), QStringLiteral("13"));
+        QCOMPARE(throughCursor(*third), direct(mPath, sql));
+        QCOMPARE(throughCursor(*second), direct(mPath, sql));
+    }
+
+    void statementThatFailsHalfWayCanRunAgain()
+    {
+        // Only the entry with key 11 makes abs() overflow.
+        const QString failing = QStringLiteral("SELECT Town FROM DATA WHERE abs(_IKEY - 9223372036854775807 - 12) >= 0 "
+                                               "ORDER BY _IKEY");
+        for (int run = 0; run < 2; ++run) {
+            QVERIFY(!mDb.SqlSelect(failing));
+            QCOMPARE(mDb.ErrString(), QStringLiteral("integer overflow"));
+        }
+        VCursorPtr cursor = mDb.SqlSelect(QStringLiteral("SELECT Town FROM DATA WHERE _IKEY = 12 ORDER BY _IKEY"));
+        QVERIFY(cursor);
+        QCOMPARE(throughCursor(*cursor), QStringList{QStringLiteral("Oslo")});
     }
 
     void cursorOutlivesItsDatabase()
