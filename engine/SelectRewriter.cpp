@@ -148,10 +148,18 @@ std::optional<SelectSplit> SplitSelect(const QString& sql, const RowidNameLookup
     if (from < 2 || fromEnd == from + 1)
         return std::nullopt;
 
-    // The column list: no parentheses (functions, subqueries) allowed.
-    for (qsizetype i = 1; i < from; ++i)
-        if (isPunct(tokens[i], u'(') || isWord(tokens[i], "ALL"_L1))
+    // The column list: no parentheses (functions, subqueries) allowed, and no
+    // names given to columns: ORDER BY reads such a name before the table's
+    // column of that name, and the identity scan has only the columns.
+    auto isNameOrText = [](const Token& t) {
+        return t.kind == Kind::Word || t.kind == Kind::Quoted || t.kind == Kind::Literal;
+    };
+    for (qsizetype i = 1; i < from; ++i) {
+        if (isPunct(tokens[i], u'(') || isWord(tokens[i], "ALL"_L1) || isWord(tokens[i], "AS"_L1))
             return std::nullopt;
+        if (i > 1 && isNameOrText(tokens[i - 1]) && isNameOrText(tokens[i]))
+            return std::nullopt; // "expression name"
+    }
 
     // The FROM list: "table [AS] [alias]" items separated by commas. Each
     // table's rows are addressed through its reference (the alias, or the

@@ -24,9 +24,9 @@
 // statements that differ only in them, such as the record queries of one
 // table for different entries, then share one prepared scan.
 // Statements this cannot split faithfully (DISTINCT, GROUP BY, LIMIT,
-// compound selects, joins written with JOIN, subqueries or functions in the
-// column list, parameters, ORDER BY by column number) give no split; the
-// cursor then keeps the rows themselves.
+// compound selects, joins written with JOIN, subqueries, functions or names
+// given to columns in the column list, parameters, ORDER BY by column number)
+// give no split; the cursor then keeps the rows themselves.
 using SqlValue = std::variant<qint64, QByteArray>; // a whole number, or text in UTF-8
 
 struct SelectSplit {

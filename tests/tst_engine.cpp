@@ -220,6 +220,8 @@ private slots:
         QTest::newRow("distinct") << "SELECT DISTINCT Town FROM DATA ORDER BY Town" << false;
         QTest::newRow("aggregate") << "SELECT count(*), max(Score) FROM DATA" << false;
         QTest::newRow("group") << "SELECT Town, count(*) FROM DATA GROUP BY Town ORDER BY Town" << false;
+        QTest::newRow("named columns") << "SELECT Town AS Note, _IKEY FROM DATA ORDER BY Note, _IKEY" << false;
+        QTest::newRow("named without AS") << "SELECT Town Note, _IKEY FROM DATA ORDER BY Note DESC, _IKEY" << false;
         QTest::newRow("order by number") << "SELECT Town, _IKEY FROM DATA ORDER BY 1 DESC, 2" << false;
         QTest::newRow("limit") << "SELECT _IKEY FROM DATA ORDER BY _IKEY LIMIT 2" << false;
         QTest::newRow("no table") << "SELECT 1, 'two'" << false;
