@@ -520,6 +520,35 @@ private slots:
         QCOMPARE(cursor->Field(1)->GetString(), QStringLiteral("Oslo"));
     }
 
+    // Rowids are kept in 32 bits while they fit and in 64 once one does not;
+    // long results take several blocks.
+    void rowidsOfAnySize_data()
+    {
+        QTest::addColumn<QString>("rows"); // rows of W (rowid, v) amid the 20,000 numbered ones
+        QTest::addColumn<double>("bytes"); // per record
+        QTest::newRow("32 bits") << "(4294967295, '10000a')" << 4.0;
+        QTest::newRow("wider") << "(4294967296, '10000a')" << 8.0;
+        QTest::newRow("negative") << "(-7, '10000a')" << 8.0;
+    }
+    void rowidsOfAnySize()
+    {
+        QFETCH(QString, rows);
+        QFETCH(double, bytes);
+        const QString path = mDir.filePath(QStringLiteral("wide.vdb"));
+        QVERIFY(writeSqlFixture(path, QStringLiteral("CREATE TABLE W (v TEXT);"
+                                                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)"
+                                                     " INSERT INTO W (rowid, v) SELECT i, printf('%05d', (i * 7919) % 20000) FROM n;"
+                                                     "INSERT INTO W (rowid, v) VALUES ") + rows));
+        VDatabase db;
+        db.Open(FolderItem(path));
+        const QString sql = QStringLiteral("SELECT v, rowid FROM W ORDER BY v DESC, rowid");
+        VCursorPtr cursor = db.SqlSelect(sql);
+        QVERIFY(cursor);
+        QCOMPARE(cursor->RecordCount(), 20001);
+        QCOMPARE(throughCursor(*cursor), direct(path, sql));
+        QCOMPARE(cursor->BytesPerRecord(), bytes);
+    }
+
     void orderIsKeptInFourBytesARecord()
     {
         VCursorPtr cursor = mDb.SqlSelect(QStringLiteral("SELECT * FROM DATA ORDER BY [_ILast|Name]"));
