@@ -220,17 +220,26 @@ std::optional<SelectSplit> SplitSelect(const QString& sql, const RowidNameLookup
             to += QChar(digits[--count]);
     };
 
+    // Each table's rowid, "a.rowid", or the condition "a.rowid = ?1".
+    auto appendRowids = [&](QString& to, QStringView separator, bool asConditions) {
+        for (qsizetype i = 0; i < references.size(); ++i) {
+            if (i > 0)
+                to += separator;
+            to += references[i];
+            to += u'.';
+            to += rowids[i];
+            if (asConditions) {
+                to += u" = "_s;
+                appendParameter(to, size_t(i) + 1);
+            }
+        }
+    };
+
     // "SELECT a.rowid, b.rowid FROM <from list> <the rest>"
     QString& identity = split.identitySql;
     identity.reserve(sql.size() + 24 * references.size() + 16);
     identity += u"SELECT "_s;
-    for (qsizetype i = 0; i < references.size(); ++i) {
-        if (i > 0)
-            identity += u", "_s;
-        identity += references[i];
-        identity += u'.';
-        identity += rowids[i];
-    }
+    appendRowids(identity, u", ", false);
     identity += u" FROM "_s;
     identity += fromList;
 
@@ -285,14 +294,6 @@ std::optional<SelectSplit> SplitSelect(const QString& sql, const RowidNameLookup
     row += u" FROM "_s;
     row += fromList;
     row += u" WHERE "_s;
-    for (qsizetype i = 0; i < references.size(); ++i) {
-        if (i > 0)
-            row += u" AND "_s;
-        row += references[i];
-        row += u'.';
-        row += rowids[i];
-        row += u" = "_s;
-        appendParameter(row, size_t(i) + 1);
-    }
+    appendRowids(row, u" AND ", true);
     return split;
 }
