@@ -1,5 +1,6 @@
 // The engine layer: opening, one read-only statement at a time, errors,
 // names, field types and the cursor's positions.
+#include "support/FileKinds.h"
 #include "support/SqlFixture.h"
 
 #include "engine/DatabaseEngine.h"
@@ -8,12 +9,10 @@
 #include "platform/RuntimeException.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -102,7 +101,7 @@ private slots:
 
     void openFailures_data()
     {
-        QTest::addColumn<QString>("kind"); // what stands at the path: "file", "none", "folder" or "pipe"
+        QTest::addColumn<QString>("kind"); // what stands at the path, as makeItem makes it
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("error");
@@ -125,15 +124,7 @@ private slots:
         QFETCH(QString, error);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("other.vdb"));
-        if (kind == QLatin1String("file")) {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(content);
-        } else if (kind == QLatin1String("folder")) {
-            QVERIFY(QDir().mkdir(path));
-        } else if (kind == QLatin1String("pipe")) {
-            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        }
+        QVERIFY(makeItem(path, kind, content));
         VDatabase db;
         db.Open(FolderItem(path));
         QCOMPARE(db.ErrNumber(), number);

@@ -1,14 +1,14 @@
 // What the program reads files through: which items are files that can be
 // read to their end, and the text reader refusing the others.
+#include "support/FileKinds.h"
+
 #include "platform/FolderItem.h"
 #include "platform/RuntimeException.h"
 #include "platform/TextStream.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <sys/stat.h>
 
 class TestPlatform : public QObject {
     Q_OBJECT
@@ -22,22 +22,10 @@ private:
         if (kind == QLatin1String("device"))
             return FolderItem(QStringLiteral("/dev/null"));
         const QString path = mDir.filePath(name);
-        if (kind == QLatin1String("file") || kind == QLatin1String("link")) {
-            QFile f(mDir.filePath(name + QStringLiteral(".txt")));
-            f.open(QIODevice::WriteOnly);
-            f.write("line one\nline two");
-            f.close();
-            if (kind == QLatin1String("link"))
-                QFile::link(f.fileName(), path);
-            else
-                f.rename(path);
-        } else if (kind == QLatin1String("folder")) {
-            QDir().mkdir(path);
-        } else if (kind == QLatin1String("pipe")) {
-            mkfifo(QFile::encodeName(path).constData(), 0600);
-        } else if (kind == QLatin1String("dangling link")) {
+        if (kind == QLatin1String("dangling link"))
             QFile::link(mDir.filePath(QStringLiteral("nowhere")), path);
-        }
+        else if (kind != QLatin1String("missing"))
+            makeItem(path, kind, "line one\nline two");
         return FolderItem(path);
     }
 

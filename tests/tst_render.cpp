@@ -1,6 +1,7 @@
 // The detail page: each case is a template, the page it makes for one entry
 // of a small directory, and the messages the user would have seen.
 #include "support/AppTestMain.h"
+#include "support/FileKinds.h"
 #include "support/RecordingDialogs.h"
 #include "support/SqlFixture.h"
 
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <sys/stat.h>
 
 // Reaches what the renderer keeps to itself.
 class RenderProbe : public RenderHTML {
@@ -478,7 +478,7 @@ private slots:
         QVERIFY(QFile::remove(path) || !QFileInfo::exists(path));
         const auto removePipe = qScopeGuard([&path] { QFile::remove(path); });
         if (pipe)
-            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            QVERIFY(makeItem(path, QStringLiteral("pipe")));
         RecordingDialogs dialogs;
         RenderProbe renderer;
         renderer.Initialize();

@@ -1,5 +1,6 @@
 // Finding and reading the settings file, and writing it back.
 #include "support/AppTestMain.h"
+#include "support/FileKinds.h"
 
 #include "platform/RuntimeException.h"
 #include "platform/TextEncoding.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <sys/stat.h>
 
 class AppTestAccess {
 public:
@@ -109,10 +109,7 @@ private slots:
         const QString start = nested(3);
         const QString home = QFileInfo(start).path();
         const QString impostor = start + QStringLiteral("/vt.ini");
-        if (kind == QLatin1String("pipe"))
-            QCOMPARE(mkfifo(QFile::encodeName(impostor).constData(), 0600), 0);
-        else
-            QVERIFY(QDir().mkdir(impostor));
+        QVERIFY(makeItem(impostor, kind));
         writeFile(home + QStringLiteral("/vt.ini"), kComplete);
 
         startIn(start);
@@ -128,7 +125,7 @@ private slots:
         QString tenUp = start;
         for (int i = 0; i < 10; ++i)
             tenUp = QFileInfo(tenUp).path();
-        QCOMPARE(mkfifo(QFile::encodeName(tenUp + QStringLiteral("/vt.ini")).constData(), 0600), 0);
+        QVERIFY(makeItem(tenUp + QStringLiteral("/vt.ini"), QStringLiteral("pipe")));
         startIn(start);
         QVERIFY_THROWS_EXCEPTION(IOException, AppTestAccess::LoadSettings(app));
     }

@@ -2,6 +2,7 @@
 // its failures, and the main window opening only after it.
 #include "support/AppTestMain.h"
 #include "support/FakeClock.h"
+#include "support/FileKinds.h"
 #include "support/RecordingDialogs.h"
 #include "support/SqlFixture.h"
 
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <sys/stat.h>
 
 namespace {
 
@@ -192,7 +192,7 @@ private slots:
 
     void databaseThatCannotBeOpenedEndsTheProgram_data()
     {
-        QTest::addColumn<QString>("kind"); // what the settings name: "none", "file" or "pipe"
+        QTest::addColumn<QString>("kind"); // what the settings name, as makeItem makes it
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
         QTest::newRow("missing") << "none" << QByteArray()
@@ -217,13 +217,7 @@ private slots:
         ini.write("DatabaseFolder=Data\rDatabaseFile=gone.vdb\rMediaFolder=Media\r");
         ini.close();
         const QString database = mDir.filePath(QStringLiteral("Data/gone.vdb"));
-        if (kind == QLatin1String("file")) {
-            QFile file(database);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(content);
-        } else if (kind == QLatin1String("pipe")) {
-            QCOMPARE(mkfifo(QFile::encodeName(database).constData(), 0600), 0);
-        }
+        QVERIFY(makeItem(database, kind, content));
         FolderItem::OverrideBundleResourceFolder(FolderItem(resources));
         RecordingDialogs dialogs;
         FakeClock clock;
