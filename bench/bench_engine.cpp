@@ -97,7 +97,7 @@ int main(int argc, char** argv)
     const Statement ordered = prepareOnce(raw, "SELECT rowid FROM DATA ORDER BY [_ILast|Name], [_IFirst|Name]");
     double engineAll = 1e9, floorAll = 1e9;
     VCursorPtr cursor;
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < 7; ++run) {
         {
             Stopwatch watch;
             walk(ordered.get());
@@ -121,7 +121,7 @@ int main(int argc, char** argv)
     const std::vector<qint64> orderedIds = collect(ordered.get());
     const Statement byRowid = prepareOnce(raw, "SELECT * FROM DATA WHERE rowid = ?1");
     double engineRow = 1e9, floorRow = 1e9;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
         {
             Stopwatch watch;
             for (int r : rows) {
