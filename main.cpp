@@ -1,7 +1,9 @@
 #include "app/Startup.h"
+#include "ui/main/HTMLViewer.h"
 #include "ui/main/wnd_Main.h"
 
 int main(int argc, char** argv)
 {
-    return RunProgram(argc, argv, [] { return new wnd_Main; });
+    HTMLViewer::PrepareWebEngine();
+    return RunProgram(argc, argv, [] { return &wnd_Main::Instance(); });
 }

@@ -1,5 +1,6 @@
 #include "App.h"
 
+#include "MainWindowServices.h"
 #include "platform/Dialogs.h"
 
 namespace {
@@ -34,11 +35,6 @@ App& App::Get()
 
 void App::Constructor()
 {
-}
-
-void App::ReportError(const QString& message)
-{
-    platform::Dialogs::instance().MsgBox(message);
 }
 
 void App::ShowMessage(const QString& message)
@@ -97,4 +93,9 @@ void App::SetMouseCursor(const std::optional<QCursor>& cursor)
 QString App::ShortVersion() const
 {
     return applicationVersion();
+}
+
+QString& App::PrintString()
+{
+    return MainWindowServices::Instance().PrintString;
 }

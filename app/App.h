@@ -1,8 +1,6 @@
 #pragma once
 
-#include "cipher/Blowfish.h"
-#include "engine/VDatabase.h"
-#include "platform/FolderItem.h"
+#include "AppServices.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -24,7 +22,7 @@ struct QuitProgram {
 // directory database, the settings, the resource, media and database
 // folders, the configuration read from the directory and the program-wide
 // cipher object AppFish.
-class App : public QApplication {
+class App : public QApplication, public AppServices {
     Q_OBJECT
 
 public:
@@ -58,8 +56,7 @@ public:
     void Event_Open();
 
     // --- operations -------------------------------------------------------------
-    bool IsDatabaseError();
-    void ReportError(const QString& message);
+    // ReportError and IsDatabaseError come with the services below.
     QString GetCryptKey();
     QString GetMD5(const QString& text);
     void SaveOutSettingsFile(const QStringList& lines);
@@ -74,6 +71,15 @@ public:
 
     // Reports an exception that nothing caught, once, and quits with 0.
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // --- the services the renderer and the search use ---------------------------
+    std::shared_ptr<VDatabase> Database() const override { return mDatabase; }
+    std::shared_ptr<Blowfish> Cipher() const override { return AppFish; }
+    FolderItem ResourceFolder() const override { return mResourceFolder; }
+    FolderItem MediaFolder() const override { return mMediaFolder; }
+    QString DefaultSort() const override { return mDefaultSort; }
+    // The main window's, which is made when it does not exist yet.
+    QString& PrintString() override;
 
 protected:
     void InitValentina();

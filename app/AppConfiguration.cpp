@@ -13,12 +13,6 @@ namespace {
 
 const QString kNoDefaultSort = QStringLiteral("Unable to find default sort parameters for Vantorra.");
 
-QString quoted(const QString& text)
-{
-    QString literal = text;
-    return u'\'' + literal.replace(u'\'', QStringLiteral("''")) + u'\'';
-}
-
 } // namespace
 
 QString App::readValue(const QString& sql, const QString& field, VCursorPtr* keep)
@@ -59,8 +53,7 @@ QString App::GetDefaultSortString()
     try {
         const auto [first, second] = readDefaultSortCaptions(
             QStringLiteral("SELECT [Value] from [Application] WHERE [Key] = 'DefaultSort1'"));
-        return QStringLiteral("[Data].[_I") + directory::BarSpelled(first) + QStringLiteral("], [Data].[_I")
-            + directory::BarSpelled(second) + u']';
+        return directory::DefaultSort(first, second);
     } catch (const RuntimeException& failure) {
         reportTableFailure(failure.Message());
         return {};
@@ -98,7 +91,10 @@ QString App::GetValueFromDB(const QString& key, bool decipher)
 {
     if (!mDatabase)
         throw NilObjectException(QStringLiteral("The directory is not open."));
-    mCursor = mDatabase->SqlSelect(QStringLiteral("SELECT [Value] FROM [Application] WHERE [Key] = ") + quoted(key), 1,
+    const std::optional<QString> literal = directory::QuoteLiteral(key);
+    if (!literal)
+        throw RuntimeException(QStringLiteral("The key cannot be written into a statement."));
+    mCursor = mDatabase->SqlSelect(QStringLiteral("SELECT [Value] FROM [Application] WHERE [Key] = ") + *literal, 1,
                                    2, 2);
     if (!mCursor)
         throw RuntimeException(mDatabase->ErrString());

@@ -41,15 +41,6 @@ void App::OpenDatabase()
     }
 }
 
-bool App::IsDatabaseError()
-{
-    if (!mDatabase || mDatabase->ErrNumber() == 0)
-        return false;
-    ReportError(QStringLiteral("Database error #") + QString::number(mDatabase->ErrNumber()) + QStringLiteral(": ")
-                + mDatabase->ErrString());
-    return true;
-}
-
 void App::Event_Close()
 {
     if (mDatabase)

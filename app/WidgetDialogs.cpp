@@ -1,7 +1,10 @@
 #include "WidgetDialogs.h"
 
+#include "render/FileURLConverter.h"
+
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QUrl>
@@ -19,13 +22,42 @@ void WidgetDialogs::MessageDialog(const QString& title, const QString& message)
     box.exec();
 }
 
+namespace {
+
+// What the system's opener gets for a URL the program hands over: the
+// program names its files as URLs of their volume, and sometimes by plain
+// path; the desktop knows both as local files.
+QUrl systemUrl(const QString& url)
+{
+    if (url.startsWith(QStringLiteral("file://localhost/Volumes/"), Qt::CaseInsensitive)) {
+        const FileURLConverter converter(url, true);
+        if (!converter.File.IsNull())
+            return QUrl::fromLocalFile(converter.File.NativePath());
+    }
+    if (QDir::isAbsolutePath(url))
+        return QUrl::fromLocalFile(url);
+    return QUrl(url);
+}
+
+} // namespace
+
 bool WidgetDialogs::OpenURL(const QString& url)
 {
-    return QDesktopServices::openUrl(QUrl(url));
+    return QDesktopServices::openUrl(systemUrl(url));
 }
 
 bool WidgetDialogs::PrintDialog(QPrinter& printer)
 {
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool WidgetDialogs::Launch(const FolderItem& file)
+{
+    return !file.IsNull() && QDesktopServices::openUrl(QUrl::fromLocalFile(file.NativePath()));
+}
+
+FolderItem WidgetDialogs::TemporaryFolder()
+{
+    return FolderItem(QDir::tempPath());
 }

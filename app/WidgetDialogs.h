@@ -3,11 +3,13 @@
 #include "platform/Dialogs.h"
 
 // The dialogs as the user sees them: modal message boxes, the system's URL
-// opener and the print dialog.
+// and file openers, the print dialog and the temporary folder.
 class WidgetDialogs final : public platform::Dialogs {
 public:
     void MsgBox(const QString& text) override;
     void MessageDialog(const QString& title, const QString& message) override;
     bool OpenURL(const QString& url) override;
     bool PrintDialog(QPrinter& printer) override;
+    bool Launch(const FolderItem& file) override;
+    FolderItem TemporaryFolder() override;
 };

@@ -30,6 +30,7 @@ volatile qsizetype sink;
 
 class BenchRenderer : public RenderHTML {
 public:
+    using RenderHTML::RenderHTML;
     void SetTemplate(const QByteArray& bytes) { mHTMLTemplate = TemplateText(bytes); }
 };
 
@@ -110,7 +111,7 @@ int main(int argc, char** argv)
     app.AppFish->Key(MemoryBlock::FromString(app.GetCryptKey()));
     app.mResourceFolder = templateFile.Parent();
 
-    BenchRenderer renderer;
+    BenchRenderer renderer(app);
     renderer.Initialize();
     const QByteArray bytes = templateBytes.readAll();
     renderer.SetTemplate(bytes);

@@ -49,7 +49,9 @@ public:
     QString EncryptToBase64(MemoryBlock& block, qint32 lineLength);
     QString DecryptFromBase64(const QString& base64);
 
-    // E-string form.
+    // E-string form. Characters count as code points: one beyond U+FFFF is
+    // one character, with its code point as its code, in the stored form as
+    // in the plain text.
     void DecryptString(const QString& estring, QString& plain) const;
     quint32 EStringtoLong(const QString& text) const;
     void LongtoString(qint32 word, QString& text) const;

@@ -3,21 +3,50 @@
 // five printable digits, code 32 being 0 and code 126 being 94.
 #include "Blowfish.h"
 
+#include "platform/TextEncoding.h"
+
+#include <algorithm>
+
 namespace {
 
 constexpr int kGroupChars = 10; // E-string characters per 8 plain characters
 constexpr quint32 kDigitBase = 95;
 constexpr char16_t kBlank = u' ';
 
+// Calls `read(codes, count)` with the characters of the text as code points,
+// a character beyond U+FFFF being one. Stored texts never hold one, so they
+// are read in place; only a text with surrogates is converted.
+template <typename Read>
+decltype(auto) withCodePoints(const QString& text, Read read)
+{
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
+    if (std::none_of(units, units + text.size(), [](char16_t u) { return QChar::isSurrogate(u); }))
+        return read(units, text.size());
+    const std::u32string codes = platform::CodePoints(text);
+    return read(codes.data(), qsizetype(codes.size()));
+}
+
 // The word written in the five characters from `at`; characters past `size`
 // count as blanks (digit 0). The least significant digit comes first.
-inline quint32 wordAt(const QChar* text, qsizetype size, qsizetype at)
+template <typename Code>
+quint32 wordAt(const Code* text, qsizetype size, qsizetype at)
 {
     quint32 word = 0;
     for (qsizetype k = at + 4; k >= at; --k) {
-        const quint32 code = k < size ? text[k].unicode() : quint32(kBlank);
+        const quint32 code = k < size ? quint32(text[k]) : quint32(kBlank);
         word = word * kDigitBase + (code - quint32(kBlank));
     }
+    return word;
+}
+
+// The word packed from `count` characters, the first the least significant
+// byte; codes above 255 carry into the higher bytes, modulo 2^32.
+template <typename Code>
+quint32 packedWord(const Code* text, qsizetype count)
+{
+    quint32 word = 0;
+    for (qsizetype k = count - 1; k >= 0; --k)
+        word = word * 256u + quint32(text[k]);
     return word;
 }
 
@@ -33,30 +62,30 @@ inline void putWordBytes(QChar* out, quint32 word)
 
 void Blowfish::DecryptString(const QString& estring, QString& plain) const
 {
-    const qsizetype n = estring.size();
-    const qsizetype groups = (n + kGroupChars - 1) / kGroupChars;
-    plain.resize(0);
-    plain.resize(groups * 8);
-    const QChar* in = estring.constData();
-    QChar* out = plain.data();
-    for (qsizetype g = 0; g < groups; ++g) {
-        const qsizetype p = g * kGroupChars;
-        quint32 l = wordAt(in, n, p);
-        quint32 r = wordAt(in, n, p + 5);
-        DecryptLong(l, r);
-        putWordBytes(out + g * 8, l);
-        putWordBytes(out + g * 8 + 4, r);
-    }
+    withCodePoints(estring, [&](const auto* in, qsizetype n) {
+        const qsizetype groups = (n + kGroupChars - 1) / kGroupChars;
+        plain.resize(0);
+        plain.resize(groups * 8);
+        QChar* out = plain.data();
+        for (qsizetype g = 0; g < groups; ++g) {
+            const qsizetype p = g * kGroupChars;
+            quint32 l = wordAt(in, n, p);
+            quint32 r = wordAt(in, n, p + 5);
+            DecryptLong(l, r);
+            putWordBytes(out + g * 8, l);
+            putWordBytes(out + g * 8 + 4, r);
+        }
+    });
     // The padding blanks go, and with them any blank the text itself ended in.
     qsizetype length = plain.size();
-    while (length > 0 && out[length - 1] == QChar(kBlank))
+    while (length > 0 && plain.at(length - 1) == QChar(kBlank))
         --length;
     plain.truncate(length);
 }
 
 quint32 Blowfish::EStringtoLong(const QString& text) const
 {
-    return wordAt(text.constData(), text.size(), 0);
+    return withCodePoints(text, [](const auto* codes, qsizetype n) { return wordAt(codes, n, 0); });
 }
 
 void Blowfish::LongtoString(qint32 word, QString& text) const
@@ -77,26 +106,28 @@ void Blowfish::LongToEString(quint32 word, QString& text) const
 
 quint32 Blowfish::StringToLong(const QString& text) const
 {
-    quint32 word = 0;
-    for (qsizetype k = text.size() - 1; k >= 0; --k)
-        word = word * 256u + text[k].unicode();
-    return word;
+    return withCodePoints(text, [](const auto* codes, qsizetype n) { return packedWord(codes, n); });
 }
 
 void Blowfish::EncryptString(QString& plain, QString& estring) const
 {
     estring.clear();
-    if (const qsizetype rest = plain.size() % 8)
+    // Groups are counted in characters, so a character beyond U+FFFF takes
+    // one place in its group, as the decoder reads it.
+    const qsizetype characters = withCodePoints(plain, [](const auto*, qsizetype n) { return n; });
+    if (const qsizetype rest = characters % 8)
         plain.append(QString(8 - rest, QChar(kBlank)));
-    estring.reserve(plain.size() / 8 * kGroupChars);
-    QString word;
-    for (qsizetype p = 0; p < plain.size(); p += 8) {
-        quint32 l = StringToLong(plain.mid(p, 4));
-        quint32 r = StringToLong(plain.mid(p + 4, 4));
-        EncryptLong(l, r);
-        LongToEString(l, word);
-        estring += word;
-        LongToEString(r, word);
-        estring += word;
-    }
+    withCodePoints(plain, [&](const auto* in, qsizetype n) {
+        estring.reserve(n / 8 * kGroupChars);
+        QString word;
+        for (qsizetype p = 0; p < n; p += 8) {
+            quint32 l = packedWord(in + p, 4);
+            quint32 r = packedWord(in + p + 4, 4);
+            EncryptLong(l, r);
+            LongToEString(l, word);
+            estring += word;
+            LongToEString(r, word);
+            estring += word;
+        }
+    });
 }

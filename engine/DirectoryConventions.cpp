@@ -1,5 +1,7 @@
 #include "DirectoryConventions.h"
 
+#include "platform/TextEncoding.h"
+
 namespace directory {
 
 QString BarSpelled(const QString& caption)
@@ -16,7 +18,28 @@ QString Caption(const QString& storedName)
 
 QString OrderKeyColumn(const QString& column)
 {
-    return QStringLiteral("_I") + BarSpelled(column);
+    return kOrderKeyPrefix + BarSpelled(column);
+}
+
+QString DefaultSort(const QString& caption1, const QString& caption2)
+{
+    return QStringLiteral("[Data].[") + OrderKeyColumn(caption1) + QStringLiteral("], [Data].[")
+        + OrderKeyColumn(caption2) + u']';
+}
+
+std::optional<QString> QuoteName(const QString& name)
+{
+    if (name.contains(u']') || name.contains(QChar(0)))
+        return std::nullopt;
+    return u'[' + name + u']';
+}
+
+std::optional<QString> QuoteLiteral(const QString& text)
+{
+    if (text.contains(QChar(0)))
+        return std::nullopt;
+    QString literal = text;
+    return u'\'' + literal.replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
 QString OrderText(const QString& plain)
@@ -29,19 +52,16 @@ int CompareOrderText(const QString& a, const QString& b)
     return QString::compare(a, b, Qt::CaseSensitive);
 }
 
-namespace {
-
-// The code of the character at 1-based `position`; 0 beyond the text.
-quint32 codeAt(const QString& text, qsizetype position)
-{
-    return position >= 1 && position <= text.size() ? text[position - 1].unicode() : 0;
-}
-
-} // namespace
-
 QString convKey(const QString& first, const QString& second)
 {
-    const qsizetype lenA = first.size(), lenB = second.size();
+    // Lengths, positions and codes are those of characters: a character
+    // beyond U+FFFF is one, with its code point as its code.
+    const std::u32string a = platform::CodePoints(first), b = platform::CodePoints(second);
+    const qsizetype lenA = qsizetype(a.size()), lenB = qsizetype(b.size());
+    // The code of the character at 0-based `index`; 0 beyond the text.
+    auto codeAt = [](const std::u32string& text, qsizetype index) -> quint32 {
+        return index < qsizetype(text.size()) ? quint32(text[size_t(index)]) : 0;
+    };
     qint32 kA = 1, kB = 1;
     QString key;
     key.reserve(16);
@@ -52,9 +72,9 @@ QString convKey(const QString& first, const QString& second)
             ++kA;
         if (double(lenB) < double(i) / double(kB))
             ++kB;
-        // An empty text gives position i + 1, beyond it: code 0.
-        const quint32 cA = codeAt(first, (lenA > 0 ? i % lenA : i) + 1);
-        const quint32 cB = codeAt(second, (lenB > 0 ? i % lenB : i) + 1);
+        // An empty text gives index i, beyond it: code 0.
+        const quint32 cA = codeAt(a, lenA > 0 ? i % lenA : i);
+        const quint32 cB = codeAt(b, lenB > 0 ? i % lenB : i);
         // Signed 32-bit product with wrap-around, remainder toward zero.
         const qint32 t = qint32(cA * cB * quint32(kA + kB));
         const qint32 r = t % 255;

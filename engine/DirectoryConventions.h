@@ -1,10 +1,34 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // How a directory database names and orders things. The directory builder
 // writes by these rules and the program reads by them, so both share this file.
 namespace directory {
+
+// The main table: one row per entry.
+inline const QString kDataTable = QStringLiteral("DATA");
+// The entry key that DATA and every table of entry data carry.
+inline const QString kKeyColumn = QStringLiteral("_IKEY");
+// The configuration rows (columns Key and Value).
+inline const QString kApplicationTable = QStringLiteral("Application");
+// The one row holding the text shown when nothing is found.
+inline const QString kBlankTable = QStringLiteral("Blank");
+// One row per field the search window offers.
+inline const QString kSearchTable = QStringLiteral("QSearch");
+// An order-key column is named with this prefix and its column's name; no
+// column the grid shows begins with it.
+inline const QString kOrderKeyPrefix = QStringLiteral("_I");
+
+// A table or column name between square brackets, the one quoting the
+// directory's statements use. Brackets have no escape, so a name holding "]"
+// (or a NUL, which would cut the statement short) cannot be written there
+// faithfully and gives none.
+std::optional<QString> QuoteName(const QString& name);
+// A text as an SQL string literal, its single quotes doubled; none for a text
+// holding a NUL.
+std::optional<QString> QuoteLiteral(const QString& text);
 
 // A caption as a stored column name: every blank written as "|".
 QString BarSpelled(const QString& caption);
@@ -12,6 +36,9 @@ QString BarSpelled(const QString& caption);
 QString Caption(const QString& storedName);
 // The order-key column of a column: "_I" followed by its bar-spelled name.
 QString OrderKeyColumn(const QString& column);
+// The directory's default ORDER BY list, from the captions of its two
+// default sort columns.
+QString DefaultSort(const QString& caption1, const QString& caption2);
 
 // The form in which plain texts are ranked: upper case by the Unicode default
 // mapping, the same on every machine whatever its locale.

@@ -1,7 +1,8 @@
 // Arbitrary template texts through the page walk, over a small directory
 // whose tables the seed templates name. Every input is also rendered for one
 // of the keys 0 to 3 (0 names no entry), chosen by the input's length.
-#include "app/App.h"
+#include "support/TestServices.h"
+
 #include "engine/DatabaseEngine.h"
 #include "engine/DirectoryConventions.h"
 #include "render/RenderHTML.h"
@@ -19,6 +20,7 @@ const QString kSort2 = QStringLiteral("First Name");
 // Lets the harness hand the template over without writing a file per input.
 class FuzzRenderer : public RenderHTML {
 public:
+    using RenderHTML::RenderHTML;
     void SetTemplate(const QByteArray& bytes) { mHTMLTemplate = TemplateText(bytes); }
 };
 
@@ -60,26 +62,17 @@ FuzzRenderer* renderer = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "fuzz_render";
-    static char* argv[] = {name, nullptr};
-    // Lives for the whole process, as in the program.
-    App* app = new App(argc, argv);
-
+    // Live for the whole process, as in the program.
     static QTemporaryDir folder;
+    static TestServices services;
     const QString path = folder.filePath(QStringLiteral("fuzz.vdb"));
     directory::DirectoryBuilder::Build(content(), path);
     DatabaseEngine::ThrowExceptions(false);
-    app->mDatabase = std::make_shared<VDatabase>();
-    app->mDatabase->Open(FolderItem(path));
-    if (app->mDatabase->ErrNumber() != 0)
+    if (!services.OpenDirectory(path, kSort1, kSort2))
         std::abort();
-    app->AppFish = std::make_shared<Blowfish>();
-    app->AppFish->Key(MemoryBlock::FromString(directory::convKey(kSort1, kSort2)));
-    app->mResourceFolder = FolderItem(folder.path());
+    services.mResourceFolder = FolderItem(folder.path());
 
-    renderer = new FuzzRenderer;
+    renderer = new FuzzRenderer(services);
     renderer->Initialize(); // no template file: one message to no one
     return 0;
 }

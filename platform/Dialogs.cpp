@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include <QDir>
+
 namespace platform {
 namespace {
 
@@ -9,6 +11,8 @@ public:
     void MessageDialog(const QString&, const QString&) override {}
     bool OpenURL(const QString&) override { return false; }
     bool PrintDialog(QPrinter&) override { return false; }
+    bool Launch(const FolderItem&) override { return false; }
+    FolderItem TemporaryFolder() override { return FolderItem(QDir::tempPath()); }
 };
 
 Dialogs* installed = nullptr;

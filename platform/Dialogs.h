@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FolderItem.h"
+
 #include <QString>
 
 class QPrinter;
@@ -7,9 +9,9 @@ class QPrinter;
 namespace platform {
 
 // Everything that stops the program to ask the user something, or hands work
-// to another program, goes through this one seam. The application installs
-// the windowed implementation; tests install one that records what the user
-// would have seen and answers at once.
+// to another program or to the system, goes through this one seam. The
+// application installs the windowed implementation; tests install one that
+// records what the user would have seen and answers at once.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -22,6 +24,11 @@ public:
     virtual bool OpenURL(const QString& url) = 0;
     // The print dialog for `printer`; true when the user chose to print.
     virtual bool PrintDialog(QPrinter& printer) = 0;
+    // Opens the file with the application the system assigns to it; false
+    // when nothing could open it.
+    virtual bool Launch(const FolderItem& file) = 0;
+    // The system's folder for temporary files.
+    virtual FolderItem TemporaryFolder() = 0;
 
     // The implementation in force: the installed one, or one that shows
     // nothing and declines every request when none is installed.

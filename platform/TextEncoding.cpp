@@ -53,7 +53,76 @@ bool iconvConvert(const QByteArray& in, const char* from, const char* to, QByteA
     return clean;
 }
 
+// The length of the UTF-8 sequence at `at`, or 0 when none begins there.
+// Only shortest forms of Unicode scalar values count: the bounds of each
+// lead byte's second byte shut out overlong forms, surrogates and codes
+// beyond U+10FFFF.
+qsizetype utf8SequenceAt(QByteArrayView bytes, qsizetype at)
+{
+    const uchar lead = uchar(bytes[at]);
+    if (lead < 0x80)
+        return 1;
+    qsizetype length = 0;
+    uchar low = 0x80, high = 0xBF; // bounds of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (bytes.size() - at < length)
+        return 0;
+    const uchar second = uchar(bytes[at + 1]);
+    if (second < low || second > high)
+        return 0;
+    for (qsizetype k = 2; k < length; ++k) {
+        if ((uchar(bytes[at + k]) & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
 } // namespace
+
+std::optional<QString> DecodeStrictUtf8(QByteArrayView bytes, qsizetype* firstBadByte)
+{
+    const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    for (qsizetype at = start; at < bytes.size();) {
+        const qsizetype length = utf8SequenceAt(bytes, at);
+        if (length == 0) {
+            if (firstBadByte)
+                *firstBadByte = at;
+            return std::nullopt;
+        }
+        at += length;
+    }
+    return QString::fromUtf8(bytes.sliced(start));
+}
+
+std::u32string CodePoints(QStringView text)
+{
+    std::u32string codes;
+    codes.reserve(size_t(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            codes += char32_t(QChar::surrogateToUcs4(c, text[++i]));
+        else
+            codes += char32_t(c.unicode());
+    }
+    return codes;
+}
 
 QString Decode(const QByteArray& bytes, Encoding from)
 {

@@ -11,6 +11,8 @@ TextInputStream TextInputStream::Open(const FolderItem& file)
 {
     if (file.IsNull())
         throw NilObjectException(QStringLiteral("No file to open."));
+    // Only a regular file: opening a named pipe would wait for a writer that
+    // may never come.
     if (file.Exists() && !file.IsRegularFile())
         throw IOException(QStringLiteral("Cannot open %1: not a regular file").arg(file.NativePath()));
     QFile f(file.NativePath());

@@ -12,7 +12,7 @@ namespace platform {
 class TextInputStream {
 public:
     // Reads the whole file; throws IOException when it cannot be read or is
-    // no regular file (a pipe or a device would keep it waiting).
+    // no regular file (a folder, a named pipe, a device).
     static TextInputStream Open(const FolderItem& file);
 
     // The encoding in which the bytes are read; UTF-8 unless set.

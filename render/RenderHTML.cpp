@@ -3,13 +3,10 @@
 #include "RenderHTML.h"
 
 #include "TemplateText.h"
-#include "app/App.h"
-#include "app/MainWindowServices.h"
 #include "platform/Strings.h"
 #include "platform/TextEncoding.h"
 #include "platform/TextStream.h"
 
-#include <QStringDecoder>
 
 using templatetext::Between;
 using templatetext::kHtmlEnd;
@@ -48,17 +45,16 @@ QString RenderHTML::TemplateText(const QByteArray& bytes)
     // Templates written on the Mac came in Mac OS Roman; templates edited
     // since are UTF-8. A Mac Roman text with letters beyond ASCII is almost
     // never valid UTF-8, so valid UTF-8 is read as such, anything else as
-    // Mac Roman, and plain ASCII reads the same either way.
-    QStringDecoder utf8(QStringConverter::Utf8);
-    const QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
+    // Mac Roman, and plain ASCII reads the same either way. A file that
+    // ends in the middle of a UTF-8 sequence is not UTF-8 either.
+    if (std::optional<QString> text = platform::DecodeStrictUtf8(bytes))
+        return *std::move(text);
     return platform::Decode(bytes, platform::Encoding::MacRoman);
 }
 
 void RenderHTML::Initialize()
 {
-    const FolderItem& resources = App::Get().mResourceFolder;
+    const FolderItem resources = mServices.ResourceFolder();
     m_sDataPath = resources.AbsolutePath();
     // The detail pages were written for paths with backslashes; they are
     // kept as they are, whatever the platform's separator.
@@ -79,7 +75,7 @@ void RenderHTML::Initialize()
 
 void RenderHTML::ReportError(const QString& message) const
 {
-    App::Get().ReportError(message);
+    mServices.ReportError(message);
 }
 
 QString RenderHTML::BuildDetails(const QString&, qint32 key, const QString& source, const QString&)
@@ -93,7 +89,7 @@ QString RenderHTML::BuildDetails(const QString&, qint32 key, const QString& sour
         ReportError(QStringLiteral("Template Error: Unable to Find HTML end tag"));
     qint32 sectionStart = TestSectionStartTag(tpl, 1);
 
-    QString& printString = MainWindowServices::Instance().PrintString;
+    QString& printString = mServices.PrintString();
     printString.clear();
 
     QString page;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppServices.h"
 #include "engine/VCursor.h"
 #include "platform/MemoryBlock.h"
 
@@ -23,6 +24,10 @@
 // the section finders answer -1 for "not found".
 class RenderHTML {
 public:
+    // The renderer reads the directory, deciphers and reports through
+    // `services`, which must outlive it.
+    explicit RenderHTML(AppServices& services) : mServices(services) {}
+
     // The page of the record whose _IKEY is `key`. The first and last
     // arguments are not used; `source` is kept in m_sSource.
     QString BuildDetails(const QString& unused, qint32 key, const QString& source, const QString& unusedToo);
@@ -74,6 +79,7 @@ protected:
     // UTF-8, Mac OS Roman otherwise.
     static QString TemplateText(const QByteArray& bytes);
 
+    AppServices& mServices;
     QString m_sSource;      // the third argument of the latest page; nothing reads it
     QString m_sMediaPath;   // m_sDataPath + "Media\", for <MEDIA>, <GRAPHIC> and <IMAGE>
     QString m_sDataPath;    // the resource folder's path, for <DATAPATH>

@@ -3,7 +3,6 @@
 // plain text.
 #include "RenderHTML.h"
 
-#include "app/App.h"
 #include "engine/DirectoryConventions.h"
 #include "platform/Dialogs.h"
 #include "platform/RuntimeException.h"
@@ -13,39 +12,34 @@ namespace {
 
 // The program-wide cipher; a renderer used before start-up keyed it has
 // nothing to decipher with, and says so the way the framework does.
-Blowfish& appFish()
+Blowfish& appFish(const AppServices& services)
 {
-    const std::shared_ptr<Blowfish>& fish = App::Get().AppFish;
+    const std::shared_ptr<Blowfish> fish = services.Cipher();
     if (!fish)
         throw NilObjectException(QStringLiteral("The program-wide cipher has not been set up."));
     return *fish;
-}
-
-// Table names come from the template and go into the statement between
-// square brackets, which have no escape: a name holding "]" (or a NUL, which
-// would cut the statement short) cannot be written there faithfully.
-bool quotable(const QString& table)
-{
-    return !table.contains(u']') && !table.contains(QChar(0));
 }
 
 } // namespace
 
 bool RenderHTML::OpenAndQueryRecordset(VCursorPtr& cursor, const QString& table) const
 {
-    const std::shared_ptr<VDatabase> database = App::Get().mDatabase;
+    const std::shared_ptr<VDatabase> database = mServices.Database();
     if (!database) {
         // Without a database this is shown directly, not as a renderer error.
         platform::Dialogs::instance().MsgBox(QStringLiteral("timeout occurred."));
         return false;
     }
     try {
-        if (!quotable(table))
+        // Table names come from the template and cannot always be written
+        // into a statement faithfully.
+        const std::optional<QString> name = directory::QuoteName(table);
+        if (!name)
             throw RuntimeException(QStringLiteral("The table name cannot be quoted."));
         // The key is written as plain decimal digits, with a minus sign for a
         // negative key and "0" for zero, so that every key makes a statement.
-        const QString sql = QStringLiteral("SELECT * FROM [") + table + QStringLiteral("] WHERE ([") + table
-            + QStringLiteral("].[_IKEY]=") + QString::number(Key) + u')';
+        const QString sql = QStringLiteral("SELECT * FROM ") + *name + QStringLiteral(" WHERE (") + *name
+            + QStringLiteral(".[_IKEY]=") + QString::number(Key) + u')';
         cursor = database->SqlSelect(sql, 1, 2, 1);
         if (const int error = database->ErrNumber()) {
             // The query counts as made: the caller finds no cursor, or an
@@ -88,7 +82,7 @@ bool RenderHTML::DecryptString(const QString& stored, QString& plain) const
     if (stored.isEmpty())
         return true; // an empty value is no failure: the field is simply not filled in
     QString text;
-    appFish().DecryptString(stored, text);
+    appFish(mServices).DecryptString(stored, text);
     plain = text;
     if (text.isEmpty()) {
         ReportError(QStringLiteral("Error! Unable to obtain text"));
@@ -99,6 +93,6 @@ bool RenderHTML::DecryptString(const QString& stored, QString& plain) const
 
 QString RenderHTML::DecryptString2(MemoryBlock& block) const
 {
-    appFish().Decrypt(block);
+    appFish(mServices).Decrypt(block);
     return block.StringValue();
 }

@@ -51,30 +51,55 @@ class Dice:
         return chosen
 
 
-FIRST_NAMES = [
-    "Adélaïde", "Agnès", "Åsa", "Aurelio", "Bérénice", "Bastien", "Brontë", "Caetano",
-    "Cécile", "Dário", "Dagný", "Élodie", "Émile", "Eirik", "Fañch", "Françoise",
-    "Gaëtan", "Greta", "Hélène", "Hákon", "Iñaki", "Ingrid", "Joaquín", "Jürgen",
-    "Kåre", "Léonie", "Lúcia", "Maëlle", "Mathis", "Núria", "Noémie", "Ólafur",
-    "Oriane", "Pía", "Pål", "Quentin", "Raphaël", "Rosário", "Søren", "Solène",
-    "Tomás", "Thérèse", "Ulrike", "Valentín", "Véronique", "Wiebke", "Xavière", "Yannick",
-    "Zoë", "Þóra", "Ægir", "Øystein", "Benedikt", "Clémence", "Dorotea", "Estéban",
-    "Fiorella", "Görel", "Henrique", "Inès",
+# Given names by gender, so that a gendered surname can follow the name.
+WOMEN = [
+    "Adélaïde", "Agnès", "Åsa", "Bérénice", "Bénédicte", "Cécile", "Dagný", "Élodie",
+    "Françoise", "Greta", "Hélène", "Ingrid", "Léonie", "Lúcia", "Maëlle", "Núria",
+    "Noémie", "Oriane", "Pía", "Rosário", "Solène", "Thérèse", "Ulrike", "Véronique",
+    "Wiebke", "Xavière", "Zoë", "Þóra", "Clémence", "Dorotea", "Fiorella", "Görel",
+    "Inès", "Sigrún",
+]
+MEN = [
+    "Aurelio", "Bastien", "Caetano", "Dário", "Émile", "Eirik", "Fañch", "Gaëtan",
+    "Hákon", "Iñaki", "Joaquín", "Jürgen", "Kåre", "Mathis", "Ólafur", "Pål",
+    "Quentin", "Raphaël", "Søren", "Tomás", "Valentín", "Yannick", "Ægir", "Øystein",
+    "Benedikt", "Esteban", "Henrique", "Einar",
 ]
 
+# Icelanders are named after a parent: a son's name ends in "son", a
+# daughter's in "dóttir". Only members with an Icelandic given name bear one.
+ICELANDIC = {"Dagný", "Þóra", "Sigrún", "Hákon", "Ólafur", "Ægir", "Einar"}
+PATRONYMICS = [
+    ("Jónsson", "Jónsdóttir"), ("Guðmundsson", "Guðmundsdóttir"), ("Ólafsson", "Ólafsdóttir"),
+    ("Sigurðarson", "Sigurðardóttir"), ("Einarsson", "Einarsdóttir"), ("Magnússon", "Magnúsdóttir"),
+]
+
+# Family names, the same for women and men. None is also the name of a
+# well-known company.
 LAST_NAMES = [
     "Abernole", "Ålmstedt", "Arcenault", "Bélacourt", "Brønnevik", "Brisquet", "Castañar",
-    "Çelmoré", "Corvenne", "d'Aubrac", "Dufrêne", "Dahlquist", "Ébrardin", "Eckelmann",
+    "Çelikkaya", "Corvenne", "d'Aubrac", "Dufrêne", "Dahlquist", "Ébrardin", "Eckhardt",
     "Estravel", "Fauchère", "Fjällmark", "Grünwald-Orr", "Gaudreaux", "Halvorsen-Dyce",
-    "Hérissart", "Ibarzábal", "Isolde-Marr", "Jónsdóttir", "Jacquemart", "Kerbrat", "Kühnel",
+    "Hérissart", "Ibarzábal", "Iselin-Marr", "Jacquemart", "Kerbrat", "Kühnel",
     "Lambrecq", "Lindqvarn", "Løvenskjold", "Marchetón", "Mérignac", "Moraes-Tull", "Nørgaard",
     "Nuñovar", "O'Donnelly", "Orvalde", "Pèlerin", "Penhallow", "Quiñonero", "Quellmann",
     "Raffestin", "Rønneberg", "Saint-Aubéry", "Sørbye", "Sandoval-Pike", "Thibodière",
-    "Tremaine", "Ulvestad", "Urquhart-Bell", "van Oordt", "Vézelin", "Villalobar", "Wåhlin",
-    "Westerhoff", "Ximénez", "Yvernault", "Zamorín", "Zellweger-Paz", "Åkerlund", "Ørsted-Lam",
+    "Tremaine", "Ulvestad", "Urquhart-Blaine", "van Oordt", "Vézelin", "Villalobar", "Wåhlin",
+    "Westerhoff", "Ximénez", "Yvernault", "Zamorín", "Zellweger-Paz", "Åkerlund", "Ørbeck-Lam",
     "Élissalde", "Ibáñez-Roe", "Ødegård", "von Hallern", "de la Fuentevilla", "MacAskillan",
-    "Brennecke", "Cardoso-Fenn", "Delacroix-Ames", "Fontanesi", "Guðmundsen", "Hautefeuille",
+    "Brennecke", "Cardoso-Fenn", "Delacroix-Ames", "Fontanesi", "Gudmundsen", "Hautefeuille",
 ]
+
+
+def person(dice):
+    """A given name and a family name that go together."""
+    woman = dice.chance(55)
+    first = dice.pick(WOMEN if woman else MEN)
+    if first in ICELANDIC and dice.chance(80):
+        son, daughter = dice.pick(PATRONYMICS)
+        return first, daughter if woman else son
+    return first, dice.pick(LAST_NAMES)
+
 
 TITLES = [
     "Sworn Translator", "Conference Interpreter", "Literary Translator", "Technical Translator",
@@ -157,8 +182,7 @@ def members():
     data, addresses, specialties, languages, portraits = [], [], [], [], []
     for i in range(ENTRIES):
         key = FIRST_KEY + i
-        first = dice.pick(FIRST_NAMES)
-        last = dice.pick(LAST_NAMES)
+        first, last = person(dice)
         region = dice.pick(region_names)
         country, prefix, towns = REGIONS[region]
         town = dice.pick(towns)

@@ -111,8 +111,9 @@ QByteArray fileHash(const QString& path)
 QMap<QString, QByteArray> validSource()
 {
     return {
+        // A byte-order mark may open any file.
         {QStringLiteral("directory.ini"),
-         "[directory]\n"                          // 1
+         "\xEF\xBB\xBF[directory]\n"              // 1
          "AppTitle = Test\n"                      // 2
          "NoRecordsFound = None\n"                // 3
          "DefaultSort1 = Last Name\n"             // 4
@@ -132,7 +133,7 @@ QMap<QString, QByteArray> validSource()
          "_IKEY,Last Name,First Name,Note\r\n"
          "1,Smith,Anna,\r\n"
          "2,\"O'Neil, Jr.\",\"Bo \"\"B\"\"\",\"two\r\nlines\"\r\n"},
-        {QStringLiteral("addresses.csv"), "_IKEY,Town\n1,Oslo\n2,Bergen\n"},
+        {QStringLiteral("addresses.csv"), "\xEF\xBB\xBF_IKEY,Town\n1,Oslo\n2,Bergen\n"},
         {QStringLiteral("search.csv"), "Display,Control,Table,Field,Helper\nLast Name,EDIT,DATA,Last Name,\n"},
     };
 }
@@ -285,7 +286,7 @@ private slots:
                  (QStringList{"Oslo (Norway)|Oslo", "Bergen|Bergen"}));
     }
 
-    void everyOrderKeyAndEntryKeyIsIndexedAndSoIsTheDefaultOrder()
+    void everyOrderKeyAndEntryKeyIsIndexedAndSoAreTheDefaultAndSearchOrders()
     {
         sqlite3* raw = nullptr;
         QCOMPARE(sqlite3_open_v2(mPath.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
@@ -301,9 +302,10 @@ private slots:
             indexed << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0))) + u'.'
                     + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 1)));
         }
-        QCOMPARE(indexed, (QStringList{"Addresses._IKEY", "Addresses._ITown", "Blank._IKEY", "Codes._IKEY",
-                                       "DATA._IEmpty|Column", "DATA._IFirst|Name", "DATA._IKEY", "DATA._ILast|Name",
-                                       "DATA._ILast|Name+_IFirst|Name"}));
+        QCOMPARE(indexed, (QStringList{"Addresses._IKEY", "Addresses._IKEY+_ITown", "Addresses._ITown", "Blank._IKEY",
+                                       "Codes._IKEY", "DATA._IEmpty|Column", "DATA._IFirst|Name", "DATA._IKEY",
+                                       "DATA._ILast|Name", "DATA._ILast|Name+_IFirst|Name",
+                                       "DATA._ILast|Name+_IFirst|Name+_IEmpty|Column+_IKEY"}));
     }
 
     void textColumnsDeclareTheirLongestStoredText_data()
@@ -380,6 +382,30 @@ private slots:
             << "search.csv" << QByteArray("Display,Control,Table,Field,Helper\nLast Name,EDIT,DATA,Last Name,\n"
                                           "Note,EDIT,DATA,Note,\n")
             << "%1/search.csv:3: Field \"Note\" of table DATA is not searchable";
+        // Any letter case: SQLite reads all of them as the row number.
+        for (const char* name : {"RowID", "oid", "_ROWID_"}) {
+            QTest::addRow("row number name %s", name)
+                << "members.csv" << QByteArray("_IKEY,Last Name,First Name,") + name + "\n1,Smith,Anna,x\n"
+                << QStringLiteral("%1/members.csv:1: column \"%2\": SQLite reads this name as the row number, "
+                                  "which the program needs").arg(QStringLiteral("%1"), QLatin1String(name));
+        }
+        // The line named is the one that holds the first byte of the broken sequence.
+        QTest::newRow("UTF-8 cut at a line end")
+            << "members.csv" << QByteArray("_IKEY,Last Name,First Name,Note\n1,Smith,Ann\xC3\n2,Jones,Bo,\n")
+            << "%1/members.csv:2: the text is not UTF-8";
+        QTest::newRow("UTF-8 cut at the end of the file")
+            << "members.csv" << QByteArray("_IKEY,Last Name,First Name,Note\n1,Smith,Anna,\n2,Jones,Bo,x\xE2\x80")
+            << "%1/members.csv:3: the text is not UTF-8";
+        QTest::newRow("not UTF-8 after a field of two lines, CR line ends")
+            << "members.csv"
+            << QByteArray("_IKEY,Last Name,First Name,Note\r1,Smith,Anna,\"two\r\nlines\"\r2,Jo\xC3\x28nes,Bo,\r")
+            << "%1/members.csv:4: the text is not UTF-8";
+        QTest::newRow("overlong form in the manifest")
+            << "directory.ini" << QByteArray(manifest).replace("= None", "= None\xC0\xAF")
+            << "%1/directory.ini:3: the text is not UTF-8";
+        QTest::newRow("manifest cut at its end")
+            << "directory.ini" << QByteArray(manifest) + "# note \xF0\x9F\x98"
+            << "%1/directory.ini:17: the text is not UTF-8";
         QTest::newRow("beyond Latin-1")
             << "members.csv" << QStringLiteral("_IKEY,Last Name,First Name,Note\n1,Nowak,\u0141ukasz,\n").toUtf8()
             << "%1/members.csv:2: the \"First Name\" value holds the character U+0141, which an enciphered table "

@@ -67,11 +67,80 @@ private slots:
             convKey(applicationValue(QStringLiteral("DefaultSort1")), applicationValue(QStringLiteral("DefaultSort2")))));
     }
 
+    // A search lists its entries in the default order. By a range of a
+    // field outside that order, the engine reads them from an index in that
+    // order and sorts nothing; the places of a related table it tests in an
+    // index too, without reading their rows.
+    void searchesReadTheirEntriesInTheDefaultOrder_data()
+    {
+        QTest::addColumn<QString>("tables");
+        QTest::addColumn<QString>("conditions");
+        QTest::addColumn<QStringList>("plan");
+        QTest::newRow("a range of a field outside the default order")
+            << "[DATA]" << "( ( ([DATA].[_IRegion] BETWEEN 2 AND 11) ) )"
+            << QStringList{"SCAN DATA USING COVERING INDEX DATA:search order"};
+        QTest::newRow("a beginning and a value of a related table")
+            << "[LANGUAGES], [DATA]"
+            << "[DATA].[_IKEY] = [LANGUAGES].[_IKEY] AND ( ( ([LANGUAGES].[_ILanguage] = 5) ) AND ( "
+               "([DATA].[_ILast|Name] BETWEEN 100 AND 200) ) )"
+            << QStringList{"SEARCH DATA USING COVERING INDEX DATA:search order (_ILast|Name>? AND _ILast|Name<?)",
+                           "SEARCH LANGUAGES USING COVERING INDEX Languages:search order (_IKEY=? AND _ILanguage=?)"};
+    }
+
+    void searchesReadTheirEntriesInTheDefaultOrder()
+    {
+        QFETCH(QString, tables);
+        QFETCH(QString, conditions);
+        const VCursorPtr plan = mDb.SqlSelect(QStringLiteral("EXPLAIN QUERY PLAN SELECT [DATA].rowid FROM %1 WHERE %2 "
+                                                             "ORDER BY [Data].[_ILast|Name], [Data].[_IFirst|Name]")
+                                                  .arg(tables, conditions));
+        QVERIFY(plan);
+        QStringList steps;
+        for (bool more = plan->FirstRecord(); more; more = plan->NextRecord())
+            steps << plan->Field(QStringLiteral("detail"))->GetString();
+        QTEST(steps, "plan");
+    }
+
     void holdsTwoThousandEntries()
     {
         const QStringList lastNames = values(QStringLiteral("DATA"), QStringLiteral("Last|Name"));
         QCOMPARE(lastNames.size(), 2000);
         QVERIFY(!lastNames.contains(QString()));
+    }
+
+    void namesAreThoseOfPeople()
+    {
+        const QStringList lastNames = values(QStringLiteral("DATA"), QStringLiteral("Last|Name"));
+        const QStringList firstNames = values(QStringLiteral("DATA"), QStringLiteral("First|Name"));
+        QCOMPARE(firstNames.size(), lastNames.size());
+        // A patronymic says whose son or whose daughter its bearer is, so a
+        // son's goes with a man's given name and a daughter's with a woman's.
+        // The sample gives them to members with Icelandic given names only.
+        static const QSet<QString> women{QStringLiteral("Dagn\u00fd"), QStringLiteral("\u00de\u00f3ra"),
+                                         QStringLiteral("Sigr\u00fan")};
+        static const QSet<QString> men{QStringLiteral("H\u00e1kon"), QStringLiteral("\u00d3lafur"),
+                                       QStringLiteral("\u00c6gir"), QStringLiteral("Einar")};
+        static const QStringList daughters{QStringLiteral("d\u00f3ttir"), QStringLiteral("ovna"), QStringLiteral("evna")};
+        static const QStringList sons{QStringLiteral("sson"), QStringLiteral("ovich"), QStringLiteral("evich")};
+        // No member bears the name of a well-known company, alone or in a
+        // double name.
+        static const QSet<QString> companies{
+            "Ford", "Dell", "Boeing", "Siemens", "Porsche", "Ferrari", "Disney", "Mars", "Heinz", "Kellogg",
+            "Philips", "Honda", "Toyota", "Bell", QStringLiteral("\u00d8rsted"), "Bosch", "Nokia", "Ericsson",
+            "Volvo", "Bayer", "Krupp", "Michelin", "Renault", "Peugeot", "Chanel", "Dior", "Gucci", "Prada",
+            "Armani", "Carlsberg", "Heineken", "Guinness", "Cadbury", "Miele", "Braun", "Lindt", "Merck",
+            "Roche", "Hilton", "Dyson", "Lidl", "Aldi", "Saab", "Maersk", "Henkel", "Cartier", "Ferrero"};
+        static const QRegularExpression separators(QStringLiteral("[- ']"));
+        for (qsizetype i = 0; i < lastNames.size(); ++i) {
+            const QString& last = lastNames[i];
+            const QString name = firstNames[i] + u' ' + last;
+            for (const QString& ending : daughters)
+                QVERIFY2(!last.endsWith(ending) || women.contains(firstNames[i]), qPrintable(name));
+            for (const QString& ending : sons)
+                QVERIFY2(!last.endsWith(ending) || men.contains(firstNames[i]), qPrintable(name));
+            for (const QString& part : last.split(separators))
+                QVERIFY2(!companies.contains(part), qPrintable(name));
+        }
     }
 
     void everySearchFieldNamesAStoredColumn()

@@ -24,6 +24,32 @@ private slots:
         QCOMPARE(directory::BarSpelled(QStringLiteral("Last  Name")), QStringLiteral("Last||Name"));
         QCOMPARE(directory::Caption(QStringLiteral("No|Records|Found")), QStringLiteral("No Records Found"));
         QCOMPARE(directory::OrderKeyColumn(QStringLiteral("Last Name")), QStringLiteral("_ILast|Name"));
+        QCOMPARE(directory::DefaultSort(QStringLiteral("Last Name"), QStringLiteral("Town")),
+                 QStringLiteral("[Data].[_ILast|Name], [Data].[_ITown]"));
+    }
+
+    // Whatever a table, column or key is called, it never changes what a
+    // statement does: a name that brackets cannot hold gives none.
+    void quoting_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("literal");
+        const QString none = QStringLiteral("(none)");
+        QTest::newRow("plain") << "Phones" << "[Phones]" << "'Phones'";
+        QTest::newRow("blanks and bars") << "Related Links|2" << "[Related Links|2]" << "'Related Links|2'";
+        QTest::newRow("quotes") << "O'Hara \"x\"" << "[O'Hara \"x\"]" << "'O''Hara \"x\"'";
+        QTest::newRow("opening bracket") << "a[b" << "[a[b]" << "'a[b'";
+        QTest::newRow("closing bracket") << "T] ; DROP TABLE DATA; --" << none << "'T] ; DROP TABLE DATA; --'";
+        QTest::newRow("NUL") << QStringLiteral("T") + QChar(0) + QStringLiteral("x") << none << none;
+    }
+    void quoting()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, name);
+        QFETCH(QString, literal);
+        QCOMPARE(directory::QuoteName(text).value_or(QStringLiteral("(none)")), name);
+        QCOMPARE(directory::QuoteLiteral(text).value_or(QStringLiteral("(none)")), literal);
     }
 
     void ordering_data()
@@ -69,6 +95,13 @@ private slots:
         // Sixteen characters or more never move the counters: (a * b * 2) mod 255 + 1.
         QTest::newRow("long values") << "AAAAAAAAAAAAAAAAxyz" << "BBBBBBBBBBBBBBBBB"
             << QString(16, QChar(166));
+        // A character beyond U+FFFF is one character, its code the code point.
+        QTest::newRow("one character beyond U+FFFF") << QStringLiteral("\U00010400") << "B"
+            << bytes({151, 151, 46, 196, 91, 241, 136, 31, 181, 76, 226, 121, 16, 166, 61, 211});
+        QTest::newRow("emoji among letters") << QStringLiteral("Name \U0001F600") << "Vorname"
+            << bytes({157, 115, 118, 36, 89, 42, 202, 37, 202, 157, 56, 212, 94, 26, 206, 202});
+        QTest::newRow("emoji alone twice") << QStringLiteral("\U0001F600") << QStringLiteral("\U0001F600")
+            << bytes({122, 122, 242, 107, 228, 93, 213, 79, 199, 64, 185, 50, 170, 36, 156, 21});
     }
     void fieldKey()
     {

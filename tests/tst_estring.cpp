@@ -169,6 +169,51 @@ private slots:
         QVERIFY(decrypt(codes({0x4E2D, 10, 13, 0}) + blanks(6)).size() <= 8);
     }
 
+    void decoderReadsACharacterBeyondU_FFFFAsOne_data()
+    {
+        // U+10400 stands for the digit value 0x10400 - 32 = 66528, which is
+        // 28 + 35 * 95 + 7 * 95^2: the digits "<", "C" and "'".
+        QTest::addColumn<QString>("estring");
+        QTest::addColumn<QString>("alike");
+        QTest::newRow("first of its group") << QStringLiteral("\U00010400") + blanks(9) << QStringLiteral("<C'") + blanks(7);
+        QTest::newRow("in the second group")
+            << QStringLiteral("0123456789\U00010400") + blanks(9) << QStringLiteral("0123456789<C'") + blanks(7);
+    }
+    void decoderReadsACharacterBeyondU_FFFFAsOne()
+    {
+        QFETCH(QString, estring);
+        QFETCH(QString, alike);
+        QCOMPARE(decrypt(estring), decrypt(alike));
+    }
+
+    void aTenthCharacterBeyondU_FFFFStaysInItsGroup()
+    {
+        // As the fifth digit of its word it weighs 95^4, modulo 2^32.
+        QCOMPARE(fish.EStringtoLong(blanks(4) + QStringLiteral("\U00010400")), quint32(66528u * 81450625u));
+        QVERIFY(decrypt(blanks(9) + QStringLiteral("\U00010400")).size() <= 8);
+    }
+
+    void encoderCountsCharactersAsTheDecoderDoes()
+    {
+        // Eight characters, nine UTF-16 units: one group and no padding.
+        // U+10400 packs like the codes 0x00, 0x04, 0x01 in its own and the two
+        // next places; such a character does not come back, as only codes up
+        // to 255 belong to the form.
+        const QString eight = QStringLiteral("\U00010400abcdefg");
+        QString padded = eight;
+        QString estring;
+        fish.EncryptString(padded, estring);
+        QCOMPARE(padded, eight);
+        QCOMPARE(estring, encrypt(codes({0x00, 'a' + 0x04, 'b' + 0x01, 'c', 'd', 'e', 'f', 'g'})));
+        QCOMPARE(BlowfishAccess::StringToLong(fish, QStringLiteral("\U00010400abc")),
+                 BlowfishAccess::StringToLong(fish, codes({0x00, 'a' + 0x04, 'b' + 0x01, 'c'})));
+
+        QString nine = QStringLiteral("\U00010400abcdefgh");
+        fish.EncryptString(nine, estring);
+        QCOMPARE(nine, QStringLiteral("\U00010400abcdefgh") + blanks(7));
+        QCOMPARE(estring.size(), 20);
+    }
+
     void equalGroupsGiveEqualForms()
     {
         const QString estring = encrypt(QStringLiteral("Repeat!!Repeat!!"));

@@ -1,11 +1,10 @@
 // The detail page: each case is a template, the page it makes for one entry
 // of a small directory, and the messages the user would have seen.
-#include "support/AppTestMain.h"
 #include "support/FileKinds.h"
 #include "support/RecordingDialogs.h"
 #include "support/SqlFixture.h"
+#include "support/TestServices.h"
 
-#include "app/MainWindowServices.h"
 #include "engine/DatabaseEngine.h"
 #include "engine/DirectoryConventions.h"
 #include "render/RenderHTML.h"
@@ -15,10 +14,12 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QtTest>
 
 // Reaches what the renderer keeps to itself.
 class RenderProbe : public RenderHTML {
 public:
+    using RenderHTML::RenderHTML;
     using RenderHTML::m_sDataPath;
     using RenderHTML::m_sMediaPath;
     using RenderHTML::m_sPhotoPath;
@@ -119,7 +120,7 @@ class TestRender : public QObject {
 
 private:
     QTemporaryDir mDir;
-    App& app = App::Get();
+    TestServices app;
     std::shared_ptr<VDatabase> mDirectory;
     FolderItem mResources;
 
@@ -408,7 +409,7 @@ private slots:
 
         writeTemplate(templateText.toUtf8());
         RecordingDialogs dialogs;
-        RenderProbe renderer;
+        RenderProbe renderer(app);
         renderer.Initialize();
         const QString rendered = renderer.BuildDetails(QString(), key, QString(), QString());
         QCOMPARE(rendered, expand(expected));
@@ -420,9 +421,9 @@ private slots:
         writeTemplate("head<UL>u<IF><DATA><[DATA].[City]></DATA></IF></UL>mid<UR>r<IF><DATA><[DATA].[Title]>"
                       "</DATA></IF></UR><LL>gone<IF><DATA><[DATA].[Fax]></DATA></IF></LL>foot <PHOTO></HTML>");
         RecordingDialogs dialogs;
-        RenderProbe renderer;
+        RenderProbe renderer(app);
         renderer.Initialize();
-        QString& printString = MainWindowServices::Instance().PrintString;
+        QString& printString = app.PrintString();
         printString = QStringLiteral("left over");
         renderer.BuildDetails(QString(), 1, QString(), QString());
         QCOMPARE(printString, QStringLiteral("uOslorDr"));
@@ -436,7 +437,7 @@ private slots:
         writeTemplate(block(QStringLiteral("<TITLEBAR><DATA><[DATA].[Last Name]></DATA></TITLEBAR>"))
                           .toUtf8());
         RecordingDialogs dialogs;
-        RenderProbe renderer;
+        RenderProbe renderer(app);
         renderer.Initialize();
         QCOMPARE(renderer.m_sTitleBarText, QString());
         renderer.BuildDetails(QString(), 1, QStringLiteral("source"), QString());
@@ -452,7 +453,7 @@ private slots:
     {
         writeTemplate("<html></HTML>");
         RecordingDialogs dialogs;
-        RenderProbe renderer;
+        RenderProbe renderer(app);
         renderer.Initialize();
         const QString data = mResources.AbsolutePath();
         QVERIFY(data.endsWith(u'/'));
@@ -480,7 +481,7 @@ private slots:
         if (pipe)
             QVERIFY(makeItem(path, QStringLiteral("pipe")));
         RecordingDialogs dialogs;
-        RenderProbe renderer;
+        RenderProbe renderer(app);
         renderer.Initialize();
         QCOMPARE(renderer.mHTMLTemplate, QString());
         QCOMPARE(dialogs.messages, QStringList{QStringLiteral("Error opening the template file: ")
@@ -498,6 +499,11 @@ private slots:
         QTest::newRow("UTF-8") << QByteArray("caf\xc3\xa9 \xe2\x80\x93</HTML>") << QStringLiteral("caf\u00e9 \u2013</HTML>");
         QTest::newRow("Mac OS Roman") << QByteArray("caf\x8e \xd0</HTML>") << QStringLiteral("caf\u00e9 \u2013</HTML>");
         QTest::newRow("ASCII") << QByteArray("plain</HTML>") << QStringLiteral("plain</HTML>");
+        // A file cut in the middle of a sequence is not UTF-8, even where
+        // every sequence before the cut is.
+        QTest::newRow("cut UTF-8 sequence at the end") << QByteArray("caf\xc3\xa9</HTML>\n\xe2\x80")
+                                                       << QStringLiteral("caf\u221a\u00a9</HTML>");
+        QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf\xc3\xa9</HTML>") << QStringLiteral("\u00e9</HTML>");
     }
 
     void templateTextEncoding()
@@ -506,7 +512,7 @@ private slots:
         QFETCH(QString, expected);
         writeTemplate(bytes);
         RecordingDialogs dialogs;
-        RenderProbe renderer;
+        RenderProbe renderer(app);
         renderer.Initialize();
         QCOMPARE(renderer.BuildDetails(QString(), 1, QString(), QString()), expected);
     }
@@ -517,7 +523,7 @@ private slots:
                       "<IF><RELTABLE><DATA><[Phones].[Kind]></DATA></RELTABLE></IF></UL></HTML>");
         app.mDatabase.reset();
         RecordingDialogs dialogs;
-        RenderProbe renderer;
+        RenderProbe renderer(app);
         renderer.Initialize();
         // Without a query a value tag shows itself as written.
         QCOMPARE(renderer.BuildDetails(QString(), 1, QString(), QString()), page(QStringLiteral("<[DATA].[City]>")));
@@ -530,7 +536,7 @@ private slots:
         writeTemplate(block(QStringLiteral("<DATA><[Nowhere].[City]></DATA>")).toUtf8());
         DatabaseEngine::ThrowExceptions(true);
         RecordingDialogs dialogs;
-        RenderProbe renderer;
+        RenderProbe renderer(app);
         renderer.Initialize();
         QCOMPARE(renderer.BuildDetails(QString(), 1, QString(), QString()), page(QStringLiteral("<[Nowhere].[City]>")));
         QCOMPARE(dialogs.messages, QStringList{QStringLiteral("Error! Details could not query the table named Nowhere")});
@@ -560,7 +566,7 @@ private slots:
         app.mDatabase->Open(FolderItem(path));
         writeTemplate(block(QStringLiteral("<DATA><[T].[V]></DATA>")).toUtf8());
         RecordingDialogs dialogs;
-        RenderProbe renderer;
+        RenderProbe renderer(app);
         renderer.Initialize();
         QCOMPARE(renderer.BuildDetails(QString(), key, QString(), QString()), page(expected));
         QCOMPARE(dialogs.messages, QStringList());
@@ -571,11 +577,11 @@ private slots:
         MemoryBlock block = MemoryBlock::FromString(QStringLiteral("8 bytes!"));
         app.AppFish->Encrypt(block);
         QVERIFY(block.StringValue() != QStringLiteral("8 bytes!"));
-        RenderProbe renderer;
+        RenderProbe renderer(app);
         QCOMPARE(renderer.DecryptString2(block), QStringLiteral("8 bytes!"));
         QCOMPARE(block.StringValue(), QStringLiteral("8 bytes!"));
     }
 };
 
-VT_APP_TEST_MAIN(TestRender)
+QTEST_GUILESS_MAIN(TestRender)
 #include "tst_render.moc"

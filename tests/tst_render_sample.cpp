@@ -54,7 +54,7 @@ private slots:
         static const QRegularExpression leftOver(
             QStringLiteral("</?(UL|UR|LL|LR|IF|DATA|RELTABLE|TITLEBAR|MEDIA|DATAPATH|GRAPHIC|IMAGE|PHOTO)>|<,?\\[|\\],?>"));
         RecordingDialogs dialogs;
-        RenderHTML renderer;
+        RenderHTML renderer(app);
         renderer.Initialize();
         for (const qint32 key : std::as_const(mKeys)) {
             const QString page = renderer.BuildDetails(QString(), key, QString(), QString());

@@ -1,9 +1,9 @@
 #include "CsvReader.h"
 
 #include "platform/RuntimeException.h"
+#include "platform/TextEncoding.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 namespace directory {
 
@@ -27,18 +27,15 @@ void skipLineEnd(const QString& text, qsizetype& i)
     ++i;
 }
 
-// The line of the first byte sequence that is not UTF-8, or 0.
-int firstLineNotUtf8(const QByteArray& bytes)
+// The line of the byte at `offset`, from 1, counting line ends as Parse does.
+int lineOfByte(const QByteArray& bytes, qsizetype offset)
 {
     int line = 1;
-    for (const QByteArray& text : bytes.split('\n')) {
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        const QString decoded = decoder(text); // the decoder keeps whether it met an error
-        if (decoder.hasError())
-            return line;
-        ++line;
+    for (qsizetype i = 0; i < offset; ++i) {
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
+            ++line;
     }
-    return 0;
+    return line;
 }
 
 } // namespace
@@ -49,11 +46,11 @@ std::vector<CsvReader::Record> CsvReader::Read(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         throw IOException(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     const QByteArray bytes = file.readAll();
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(bytes);
-    if (decoder.hasError())
-        fail(path, firstLineNotUtf8(bytes), QStringLiteral("the text is not UTF-8"));
-    return Parse(text, path);
+    qsizetype bad = 0;
+    const std::optional<QString> text = platform::DecodeStrictUtf8(bytes, &bad);
+    if (!text)
+        fail(path, lineOfByte(bytes, bad), QStringLiteral("the text is not UTF-8"));
+    return Parse(*text, path);
 }
 
 std::vector<CsvReader::Record> CsvReader::Parse(const QString& text, const QString& path)

@@ -186,9 +186,11 @@ void storeTexts(const BuildTable& table, size_t column, const std::vector<qint32
 // at once, column by column, and then written row by row.
 constexpr size_t kRoundRows = 65536;
 
-// Writes one table of entries. DATA's rows go in the default order, those
-// of a related table in the order given, which the detail page keeps.
-void writeEntries(SqliteWriter& db, const BuildTable& table, const DirectoryContent& content, const Blowfish& fish)
+// Writes one table of entries and its indexes. DATA's rows go in the default
+// order, those of a related table in the order given, which the detail page
+// keeps. Adds the names of the indexes of single order keys to the list.
+void writeEntries(SqliteWriter& db, const BuildTable& table, const DirectoryContent& content, const Blowfish& fish,
+                  QStringList& orderKeyIndexes)
 {
     const size_t rows = table.keys.size();
     const size_t columns = table.columns.size();
@@ -252,25 +254,74 @@ void writeEntries(SqliteWriter& db, const BuildTable& table, const DirectoryCont
     }
 
     // Indexes come after the rows: building one at the end is much faster
-    // than keeping it up to date row by row.
-    QStringList indexed{QStringLiteral("_IKEY")};
+    // than keeping it up to date row by row. The search reads each table in
+    // the order of one order key, and the detail page an entry's rows.
+    QStringList orderKeys;
     for (const BuildColumn& column : table.columns) {
         if (column.searchable)
-            indexed << OrderKeyColumn(column.caption);
+            orderKeys << OrderKeyColumn(column.caption);
     }
-    for (const QString& column : indexed) {
+    auto index = [&db, &table, &name](const QString& title, const QStringList& columns) {
+        QStringList quoted;
+        for (const QString& column : columns)
+            quoted << bracketed(column);
         db.Execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                       .arg(bracketed(table.name + u':' + column), name, bracketed(column)));
+                       .arg(bracketed(table.name + u':' + title), name, quoted.join(QStringLiteral(", "))));
+    };
+    index(kKeyColumn, {kKeyColumn});
+    for (const QString& column : orderKeys) {
+        index(column, {column});
+        orderKeyIndexes << table.name + u':' + column;
     }
-    // The list of all entries is read in the default order far more often
-    // than in any other: one index on both default sort keys lets the engine
-    // walk it instead of sorting the whole directory each time.
-    if (table.name.compare(QLatin1String("DATA"), Qt::CaseInsensitive) == 0) {
+    if (table.name.compare(kData, Qt::CaseInsensitive) == 0) {
+        // The list of all entries is read in the default order far more
+        // often than in any other: an index on both default sort keys lets
+        // the engine walk it instead of sorting the whole directory.
         const QString first = OrderKeyColumn(content.defaultSort1), second = OrderKeyColumn(content.defaultSort2);
-        db.Execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4)")
-                       .arg(bracketed(table.name + QStringLiteral(":default order")), name, bracketed(first),
-                            bracketed(second)));
+        index(QStringLiteral("default order"), {first, second});
+        // A search lists what it finds in the default order too. Led by the
+        // default sort keys and holding every other order key and the entry
+        // key, this index answers the conditions on any of DATA's fields, and
+        // the joins to the related tables, in the order the list needs.
+        QStringList searchOrder{first, second};
+        for (const QString& column : orderKeys) {
+            if (!searchOrder.contains(column))
+                searchOrder << column;
+        }
+        index(QStringLiteral("search order"), searchOrder << kKeyColumn);
+    } else if (!orderKeys.isEmpty()) {
+        // A search joins a related table to DATA by entry key and tests its
+        // order keys: this index answers both without reading the rows.
+        index(QStringLiteral("search order"), QStringList{kKeyColumn} + orderKeys);
     }
+}
+
+// Statistics for SQLite's choice of index. Without sampled statistics SQLite
+// guesses that a range over an order key holds a 64th of its rows, and would
+// then fetch and sort the matches of a search by a field outside the default
+// order; a search's range, beginning or "everything" usually holds far more.
+// Each index of a single order key is described as holding four times its
+// rows, so that such a range is reckoned at a 16th of the entries, where
+// walking the search-order index costs less. A value looked up by "=" keeps
+// its true share. The true rows of each table are stated last, which is what
+// SQLite reads as the table's size.
+void writeStatistics(SqliteWriter& db, const QStringList& orderKeyIndexes)
+{
+    db.Execute(QStringLiteral("ANALYZE"));
+    if (orderKeyIndexes.isEmpty())
+        return;
+    QStringList names;
+    for (const QString& index : orderKeyIndexes)
+        names << QuoteLiteral(index).value_or(QStringLiteral("''"));
+    db.Execute(QStringLiteral("CREATE TEMP TABLE measured AS SELECT tbl, idx, stat FROM sqlite_stat1; "
+                              "DELETE FROM sqlite_stat1; "
+                              "INSERT INTO sqlite_stat1 SELECT tbl, idx, CASE WHEN instr(stat, ' ') > 0 THEN "
+                              "(CAST(stat AS INTEGER) * 4) || substr(stat, instr(stat, ' ')) ELSE stat END "
+                              "FROM measured WHERE idx IN (%1); "
+                              "INSERT INTO sqlite_stat1 SELECT tbl, idx, stat FROM measured "
+                              "WHERE idx IS NULL OR idx NOT IN (%1); "
+                              "DROP TABLE measured")
+                   .arg(names.join(QStringLiteral(", "))));
 }
 
 void writeDatabase(const QString& path, const DirectoryContent& content)
@@ -287,8 +338,10 @@ void writeDatabase(const QString& path, const DirectoryContent& content)
     db.Execute(QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
                               "PRAGMA locking_mode = EXCLUSIVE; PRAGMA cache_size = -4096; BEGIN"));
     writeConfiguration(db, content, fish);
+    QStringList orderKeyIndexes;
     for (const BuildTable& table : content.tables)
-        writeEntries(db, table, content, fish);
+        writeEntries(db, table, content, fish, orderKeyIndexes);
+    writeStatistics(db, orderKeyIndexes);
     db.Execute(QStringLiteral("COMMIT"));
     db.Close();
 }

@@ -54,6 +54,16 @@ QString nameFault(const QString& name)
     return {};
 }
 
+// The names by which SQLite reads a row's number, in any letter case.
+bool isRowNumberName(const QString& name)
+{
+    for (const char* reserved : {"rowid", "oid", "_rowid_"}) {
+        if (name.compare(QLatin1String(reserved), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 // Table names share one name space with the tables the builder adds itself.
 void claimTableName(QSet<QString>& taken, const QString& name, Place place)
 {
@@ -85,6 +95,10 @@ void checkColumns(const BuildTable& table)
         // The program hides every column whose name begins with "_I".
         if (column.caption.startsWith(QStringLiteral("_I"), Qt::CaseInsensitive))
             throw fault(QStringLiteral("names beginning with \"_I\" are the directory's own"));
+        // A column of such a name hides the row number from every statement,
+        // and the program's cursors find their rows by that number.
+        if (isRowNumberName(column.caption))
+            throw fault(QStringLiteral("SQLite reads this name as the row number, which the program needs"));
         QStringList names{BarSpelled(column.caption)};
         if (column.searchable)
             names << OrderKeyColumn(column.caption);

@@ -1,9 +1,9 @@
 #include "Manifest.h"
 
 #include "platform/RuntimeException.h"
+#include "platform/TextEncoding.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 namespace directory {
 
@@ -21,17 +21,18 @@ Manifest Manifest::Read(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw IOException(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(file.readAll());
-    if (decoder.hasError())
-        throw RuntimeException(QStringLiteral("%1: the text is not UTF-8").arg(path));
-
     auto fail = [&path](int line, const QString& problem) {
         return RuntimeException(QStringLiteral("%1:%2: %3").arg(path).arg(line).arg(problem));
     };
+    const QByteArray bytes = file.readAll();
+    qsizetype bad = 0;
+    const std::optional<QString> text = platform::DecodeStrictUtf8(bytes, &bad);
+    if (!text)
+        throw fail(int(bytes.left(bad).count('\n')) + 1, QStringLiteral("the text is not UTF-8"));
+
     Manifest manifest;
     manifest.mPath = path;
-    const QStringList lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+    const QStringList lines = QString(*text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const int number = int(i + 1);
         const QString line = lines[i].trimmed();

@@ -1,5 +1,7 @@
 #include "RecordingDialogs.h"
 
+#include <QDir>
+
 RecordingDialogs::RecordingDialogs()
 {
     platform::Dialogs::install(this);
@@ -26,8 +28,22 @@ bool RecordingDialogs::OpenURL(const QString& url)
     return true;
 }
 
-bool RecordingDialogs::PrintDialog(QPrinter&)
+bool RecordingDialogs::PrintDialog(QPrinter& printer)
 {
     ++printDialogs;
-    return printAnswers.isEmpty() ? true : printAnswers.takeFirst();
+    const bool answer = printAnswers.isEmpty() ? true : printAnswers.takeFirst();
+    if (answer && preparePrinter)
+        preparePrinter(printer);
+    return answer;
+}
+
+bool RecordingDialogs::Launch(const FolderItem& file)
+{
+    launched << file.AbsolutePath();
+    return true;
+}
+
+FolderItem RecordingDialogs::TemporaryFolder()
+{
+    return temporaryFolder.IsNull() ? FolderItem(QDir::tempPath()) : temporaryFolder;
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Stands in for every dialog while it lives: records what the user would have
 // been shown and answers at once.
@@ -17,6 +18,8 @@ public:
     void MessageDialog(const QString& title, const QString& message) override;
     bool OpenURL(const QString& url) override;
     bool PrintDialog(QPrinter& printer) override;
+    bool Launch(const FolderItem& file) override;
+    FolderItem TemporaryFolder() override;
 
     // Texts of the plain message boxes, in order.
     QStringList messages;
@@ -26,4 +29,11 @@ public:
     int printDialogs = 0;
     // Answers for the next print dialogs; true when none is queued.
     QList<bool> printAnswers;
+    // Called with the printer of each print dialog that is answered true,
+    // to set it up as the user would (a PDF file, say).
+    std::function<void(QPrinter&)> preparePrinter;
+    // Absolute paths of the files handed to the system.
+    QStringList launched;
+    // What TemporaryFolder answers; the system's when none is set.
+    FolderItem temporaryFolder;
 };

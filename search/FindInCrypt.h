@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/AppServices.h"
+#include "cipher/Blowfish.h"
+#include "engine/VDatabase.h"
+
+#include <QString>
+#include <map>
+#include <memory>
+
+// Finds the order key of a plain-text value in an enciphered column.
+//
+// The directory stores its texts enciphered, so no typed value can be
+// compared with them in SQL. Beside each searchable column C the table keeps
+// the order key "_I" + C: the rank of each row's deciphered value in sorted
+// order, equal values sharing one key. The finder reads the table's rows in
+// order-key order and runs a binary search over them, deciphering only the
+// rows it probes, and answers the order key of the row it lands on, negated
+// when that row does not match:
+//
+//   operation        | when a row matches                 | when none does
+//   FindExact        | key of the value                   | -key of the first greater value (-key of the last value when all are less)
+//   FindLastExact    | key of the value                   | as FindExact
+//   FindPartial      | key of the first value beginning   | as FindExact
+//                    | with the text (of the text itself  |
+//                    | when it occurs)                    |
+//   FindLastPartial  | key of the last value beginning    | +key of the first greater value (+key of the last value when all are less)
+//                    | with the text                      |
+//
+// Values are compared upper-cased (directory::OrderText), by the comparison
+// the directory builder ranked them with (directory::CompareOrderText), the
+// typed value neither trimmed nor read for wildcards. A failure (a table or
+// column that is not there, no cipher) is shown to the user, and the
+// operation answers from its seed.
+class FindInCrypt {
+public:
+    // Failures are reported through `services`, which must outlive the finder.
+    explicit FindInCrypt(AppServices& services);
+
+    // The open directory and the program-wide cipher; set by the caller
+    // before the first lookup.
+    std::shared_ptr<VDatabase> m_pDB;
+    std::shared_ptr<Blowfish> cryptFish;
+
+    qint32 FindExact(const QString& field, const QString& value, qint32 seed);
+    qint32 FindLastExact(const QString& field, const QString& value, qint32 seed);
+    qint32 FindLastPartial(const QString& field, const QString& value, qint32 seed);
+    qint32 FindPartial(const QString& field, const QString& value, qint32 seed);
+    // Names the table the next lookups search; always 1. A table that is not
+    // there shows at the next lookup.
+    qint32 OpenTable(const QString& table);
+
+    // Where the row the last lookup landed on stands against its value,
+    // compared as that lookup compares (whole value or beginning). A miss
+    // alone does not tell whether the value lies beyond every row; this does.
+    enum class Landing {
+        Unknown, // the lookup failed, or the table has no rows
+        Before,  // the row comes before the value: every row does
+        Matching,
+        After,   // the row comes after the value
+    };
+    Landing LastLanding() const { return mLanding; }
+    // Binary-search passes and values deciphered by the last lookup.
+    int LastPasses() const { return mPasses; }
+    int LastDecipherments() const { return mDecipherments; }
+
+protected:
+    QString m_TableName;
+
+private:
+    enum class Operation { Exact, LastExact, LastPartial, Partial };
+
+    qint32 find(Operation operation, const QString& field, const QString& value, qint32 seed);
+    // The table's rows in the order of the column's order key.
+    VCursor& orderedRows(const QString& keyColumn);
+    // The current row's value of the column, deciphered and upper-cased.
+    QString probe(VCursor& rows, const QString& field);
+    void reportFailure(Operation operation);
+
+    AppServices& mServices;
+    // The directory does not change while the program runs: the ordered
+    // rows one lookup read serve every later lookup of this finder on the
+    // same table and order key.
+    std::map<QString, std::shared_ptr<VCursor>> mOrdered;
+    std::weak_ptr<VDatabase> mOrderedFrom;
+
+    Landing mLanding = Landing::Unknown;
+    int mPasses = 0;
+    int mDecipherments = 0;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/AppServices.h"
+
+// The application's services without an application object: what a test,
+// a benchmark or a fuzz target sets here is what the renderer and the search
+// see. Messages go through the dialog seam, as the program's do.
+class TestServices final : public AppServices {
+public:
+    std::shared_ptr<VDatabase> mDatabase;
+    std::shared_ptr<Blowfish> AppFish;
+    FolderItem mResourceFolder;
+    FolderItem mMediaFolder;
+    QString mDefaultSort;
+    QString mPrintString;
+
+    std::shared_ptr<VDatabase> Database() const override { return mDatabase; }
+    std::shared_ptr<Blowfish> Cipher() const override { return AppFish; }
+    FolderItem ResourceFolder() const override { return mResourceFolder; }
+    FolderItem MediaFolder() const override { return mMediaFolder; }
+    QString DefaultSort() const override { return mDefaultSort; }
+    QString& PrintString() override { return mPrintString; }
+
+    // Opens a directory written by the directory builder and keys the cipher
+    // with the captions of its two default sort columns, as start-up does.
+    // False when the file does not open.
+    bool OpenDirectory(const QString& path, const QString& defaultSort1, const QString& defaultSort2);
+};

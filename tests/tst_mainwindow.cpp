@@ -1,0 +1,761 @@
+// The main window on a small directory: its layouts, its result grid, its
+// pages and its commands, and every message it shows, through the seam.
+#include "support/DirectoryDisc.h"
+#include "support/FakeClock.h"
+#include "support/ModalAnswer.h"
+#include "support/RecordingDialogs.h"
+#include "support/SqlFixture.h"
+#include "support/WindowTestMain.h"
+
+#include "app/Cursors.h"
+#include "app/MenuBar1.h"
+#include "engine/DatabaseEngine.h"
+#include "engine/DirectoryConventions.h"
+#include "platform/PrivateFolder.h"
+#include "render/RenderHTML.h"
+#include "ui/main/AdjustableDataGrid.h"
+#include "ui/main/HTMLViewer.h"
+#include "ui/main/Toolbar1.h"
+#include "ui/main/WindowSplitter.h"
+#include "ui/main/wnd_Main.h"
+#include "ui/search/wnd_Search.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <sys/stat.h>
+
+namespace {
+
+const QString kDefaultOrder = QStringLiteral("SELECT * FROM [data] ORDER BY [Data].[_ILast|Name], [Data].[_IFirst|Name]");
+
+// The texts the grid shows in its first column, top to bottom.
+QStringList firstColumn(AdjustableDataGrid& grid)
+{
+    QStringList texts;
+    for (int row = 1; row <= grid.Rows(); ++row)
+        texts << grid.Row(row).CellText(1);
+    return texts;
+}
+
+QStringList headers(AdjustableDataGrid& grid)
+{
+    QStringList texts;
+    for (int column = 1; column <= grid.Cols(); ++column)
+        texts << grid.HeaderText(column);
+    return texts;
+}
+
+QByteArray fileBytes(const FolderItem& file)
+{
+    QFile f(file.NativePath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir mDir;
+    std::unique_ptr<DirectoryDisc> mDisc;
+    App& app = App::Get();
+    FakeClock mClock;
+    RecordingDialogs mDialogs;
+    QTemporaryDir mTemporary;
+    std::unique_ptr<QSignalSpy> mLoadsStarted;
+    std::unique_ptr<QSignalSpy> mLoadsFinished;
+
+    // Pages load on their own time: waits until `count` pages have loaded
+    // since the window opened, then a little more, and says whether no
+    // further load began meanwhile. The web engine needs a running event
+    // loop to work at its pace, so the waiting runs one.
+    bool loaded(int count)
+    {
+        while (mLoadsFinished->size() < count)
+            if (!mLoadsFinished->wait(10000))
+                return false;
+        runEventLoop(100);
+        return mLoadsStarted->size() == count && mLoadsFinished->size() == count;
+    }
+
+    static void runEventLoop(int milliseconds)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    // A fresh window, opened as start-up opens it, its content area at the
+    // design size.
+    wnd_Main& openWindow(const QSize& content = QSize(800, 498))
+    {
+        wnd_Main& window = wnd_Main::Instance();
+        mLoadsStarted = std::make_unique<QSignalSpy>(&window.WebkitMBS1(), &QWebEngineView::loadStarted);
+        mLoadsFinished = std::make_unique<QSignalSpy>(&window.WebkitMBS1(), &QWebEngineView::loadFinished);
+        window.Event_Open();
+        window.showNormal();
+        setContentSize(window, content);
+        [&] { QVERIFY(loaded(1)); }(); // the home page
+        return window;
+    }
+
+    void setContentSize(wnd_Main& window, const QSize& content)
+    {
+        QWidget* area = window.centralWidget();
+        for (int attempt = 0; attempt < 3 && area->size() != content; ++attempt) {
+            window.resize(window.size() + content - area->size());
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(area->size(), content);
+    }
+
+    FolderItem pageFile() const
+    {
+        return FolderItem(mTemporary.path()).Child(platform::PrivateFolderName(QStringLiteral("Vantorra"))).Child(QStringLiteral("vt.dat"));
+    }
+
+    static QRect bounds(const QWidget& widget) { return widget.geometry(); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(mDir.isValid());
+        DatabaseEngine::ThrowExceptions(false);
+        mDisc = std::make_unique<DirectoryDisc>(mDir.path());
+        mDialogs.temporaryFolder = FolderItem(mTemporary.path());
+    }
+
+    void init()
+    {
+        mDisc->InstallInto(app);
+        mDialogs.messages.clear();
+        mDialogs.dialogs.clear();
+        mDialogs.openedUrls.clear();
+        mDialogs.launched.clear();
+    }
+
+    void cleanup()
+    {
+        if (wnd_Main::Exists())
+            delete &wnd_Main::Instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    void opensOnTheHomePageUnderItsTitle()
+    {
+        wnd_Main& window = openWindow();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Fixture Directory"));
+        QVERIFY(!window.DataGrid1().isVisibleTo(&window));
+        QVERIFY(!window.WindowSplitter1().isVisibleTo(&window));
+        QCOMPARE(window.lbl_Footnotes().text(), QString());
+        QVERIFY(!window.lbl_NoOfRecords().isVisibleTo(&window));
+        QCOMPARE(window.mCurrentRecordKey, 0);
+        QCOMPARE(mDialogs.messages, QStringList());
+        QCOMPARE(window.menuWidget(), &MenuBar1::Instance());
+    }
+
+    void windowTitle_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("no AppTitle row")
+            << "CREATE TABLE Application (Key TEXT, Value TEXT); INSERT INTO Application VALUES ('Footnote', 'x');"
+            << "Vantorra" << QStringList();
+        QTest::newRow("empty value")
+            << "CREATE TABLE Application (Key TEXT, Value TEXT); INSERT INTO Application VALUES ('AppTitle', '');"
+            << "" << QStringList();
+        QTest::newRow("no Application table") << "CREATE TABLE Other (x);" << "Vantorra"
+                                              << QStringList{QStringLiteral("Database error #1: no such table: Application")};
+    }
+    void windowTitle()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, title);
+        QFETCH(QStringList, messages);
+        const QString path = mDir.filePath(QStringLiteral("title.vdb"));
+        QVERIFY(writeSqlFixture(path, sql));
+        app.mDatabase = std::make_shared<VDatabase>();
+        app.mDatabase->Open(FolderItem(path));
+        wnd_Main& window = openWindow();
+        QCOMPARE(window.windowTitle(), title);
+        QCOMPARE(mDialogs.messages, messages);
+    }
+
+    void gridLayoutArithmetic_data()
+    {
+        QTest::addColumn<QSize>("content");
+        QTest::addColumn<QRect>("grid");
+        QTest::addColumn<QRect>("splitter");
+        QTest::addColumn<QRect>("viewer");
+        QTest::newRow("design size") << QSize(800, 498) << QRect(0, 0, 800, 236) << QRect(7, 236, 786, 14)
+                                     << QRect(0, 250, 800, 236);
+        QTest::newRow("smallest height") << QSize(800, 64) << QRect(0, 0, 800, 19) << QRect(7, 19, 786, 14)
+                                         << QRect(0, 33, 800, 19);
+        // An odd height: the status bar gets the pixel over.
+        QTest::newRow("odd") << QSize(600, 301) << QRect(0, 0, 600, 137) << QRect(7, 137, 586, 14)
+                             << QRect(0, 151, 600, 137);
+    }
+    void gridLayoutArithmetic()
+    {
+        QFETCH(QSize, content);
+        QFETCH(QRect, grid);
+        QFETCH(QRect, splitter);
+        QFETCH(QRect, viewer);
+        wnd_Main& window = openWindow(content);
+        window._ViewShowAllEntries_Action();
+        QCOMPARE(bounds(window.DataGrid1()), grid);
+        QCOMPARE(bounds(window.WindowSplitter1()), splitter);
+        QCOMPARE(bounds(window.WebkitMBS1()), viewer);
+        const int bar = content.height() - 12;
+        QCOMPARE(bounds(window.lbl_Footnotes()), QRect(15, bar, content.width() - 15 - 173, 12));
+        QCOMPARE(bounds(window.lbl_NoOfRecords()), QRect(content.width() - 18 - 120, bar, 120, 12));
+        QVERIFY(window.lbl_NoOfRecords().fontMetrics().height() <= 12);
+
+        window._ViewHomePage_Action();
+        QCOMPARE(bounds(window.WebkitMBS1()), QRect(QPoint(0, 0), content));
+        QVERIFY(!window.DataGrid1().isVisibleTo(&window));
+    }
+
+    void showAllEntries()
+    {
+        wnd_Main& window = openWindow();
+        window._ViewShowAllEntries_Action();
+        AdjustableDataGrid& grid = window.DataGrid1();
+        QCOMPARE(window.mSQL, kDefaultOrder);
+        QCOMPARE(window.lbl_NoOfRecords().text(), QStringLiteral("5 Record(s)"));
+        QVERIFY(window.lbl_NoOfRecords().isVisibleTo(&window));
+        QCOMPARE(window.lbl_Footnotes().text(), DirectoryDisc::kFootnote);
+        QCOMPARE(headers(grid), (QStringList{"Last Name", "First Name", "Town", "Phone", "Photo"}));
+        QCOMPARE(firstColumn(grid), (QStringList{"Adams", "Baker", "Baker", "Clark", "Dunn"}));
+        QCOMPARE(grid.Row(3).CellText(2), QStringLiteral("Cy"));
+        QCOMPARE(grid.Row(4).ItemData, 4.0);
+        // The first entry's page, written for the viewer.
+        QCOMPARE(window.mCurrentRecordKey, 1);
+        QCOMPARE(fileBytes(pageFile()), window.mCurrentHTML.toUtf8());
+        QVERIFY(window.mCurrentHTML.contains(QStringLiteral("<p id=\"town\">Oslo</p>")));
+        QCOMPARE(mDialogs.messages, QStringList());
+    }
+
+    void columnWidths()
+    {
+        // Declared lengths 30, 1 and 21 and a column of another type.
+        const QString path = mDir.filePath(QStringLiteral("widths.vdb"));
+        QVERIFY(writeSqlFixture(path, QStringLiteral("CREATE TABLE data (_IKEY INTEGER, City VARCHAR(30), Name VARCHAR(1), "
+                                                     "Street VARCHAR(21), Count INTEGER, _ICity INTEGER);"
+                                                     "INSERT INTO data VALUES (1, '', '', '', '', 1), (2, '', '', '', '', 2);")));
+        app.mDatabase = std::make_shared<VDatabase>();
+        app.mDatabase->Open(FolderItem(path));
+        wnd_Main& window = openWindow();
+        window.DataGrid1().resize(100, 100); // too narrow to spread into
+        QVERIFY(window.DoSearch(QStringLiteral("SELECT * FROM data")));
+        AdjustableDataGrid& grid = window.DataGrid1();
+        QCOMPARE(headers(grid), (QStringList{"City", "Name", "Street", "Count"}));
+        const QList<int> widths{grid.ColumnWidth(1), grid.ColumnWidth(2), grid.ColumnWidth(3), grid.ColumnWidth(4)};
+        QCOMPARE(widths, (QList<int>{125, 60, 102, 90}));
+        QCOMPARE(grid.Row(2).ItemData, 2.0);
+    }
+
+    void spareWidthIsSpread()
+    {
+        wnd_Main& window = openWindow();
+        AdjustableDataGrid& grid = window.DataGrid1();
+        grid.resize(500, 200);
+        grid.Cols(3);
+        grid.ColumnWidth(1, 90);
+        grid.ColumnWidth(2, 125);
+        grid.ColumnWidth(3, 125);
+        QMetaObject::invokeMethod(&window, [&window] { window.ResizeGridColumns(); });
+        QCOMPARE((QList<int>{grid.ColumnWidth(1), grid.ColumnWidth(2), grid.ColumnWidth(3)}), (QList<int>{143, 178, 178}));
+        // Columns already as wide as the grid keep their widths.
+        QMetaObject::invokeMethod(&window, [&window] { window.ResizeGridColumns(); });
+        QCOMPARE(grid.ColumnWidth(1), 143);
+        grid.Cols(1);
+        QMetaObject::invokeMethod(&window, [&window] { window.ResizeGridColumns(); });
+        QCOMPARE(grid.ColumnWidth(1), 500);
+    }
+
+    void headerClicksSort_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QList<int>>("clicks");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("towns");
+        QTest::newRow("first click sorts by the column")
+            << kDefaultOrder << QList<int>{3} << "SELECT * FROM [data] ORDER BY [_ITown]"
+            << QStringList{"Lima", "Lima", "Oslo", "Oslo", "Rome"};
+        QTest::newRow("second click sorts down")
+            << kDefaultOrder << QList<int>{3, 3} << "SELECT * FROM [data] ORDER BY [_ITown] DESC"
+            << QStringList{"Rome", "Oslo", "Oslo", "Lima", "Lima"};
+        QTest::newRow("third click sorts up again")
+            << kDefaultOrder << QList<int>{3, 3, 3} << "SELECT * FROM [data] ORDER BY [_ITown]"
+            << QStringList{"Lima", "Lima", "Oslo", "Oslo", "Rome"};
+        QTest::newRow("a blank becomes a bar")
+            << kDefaultOrder << QList<int>{3, 2} << "SELECT * FROM [data] ORDER BY [_IFirst|Name]"
+            << QStringList{"Oslo", "Lima", "Oslo", "Rome", "Lima"};
+        QTest::newRow("already ending in the clause")
+            << "SELECT * FROM [data] ORDER BY [_ITown]" << QList<int>{3}
+            << "SELECT * FROM [data] ORDER BY [_ITown] DESC" << QStringList{"Rome", "Oslo", "Oslo", "Lima", "Lima"};
+        QTest::newRow("no ORDER BY runs the same statement")
+            << "SELECT * FROM [data]" << QList<int>{3} << "SELECT * FROM [data]"
+            << QStringList{"Oslo", "Lima", "Oslo", "Rome", "Lima"};
+    }
+    void headerClicksSort()
+    {
+        QFETCH(QString, start);
+        QFETCH(QList<int>, clicks);
+        QFETCH(QString, sql);
+        QFETCH(QStringList, towns);
+        wnd_Main& window = openWindow();
+        QVERIFY(window.DoSearch(start));
+        for (int column : clicks)
+            window.DataGrid1_ColumnHeaderClick(column);
+        QCOMPARE(window.mSQL, sql);
+        QStringList shown;
+        for (int row = 1; row <= 5; ++row)
+            shown << window.DataGrid1().Row(row).CellText(3);
+        QCOMPARE(shown, towns);
+        QCOMPARE(mDialogs.messages, QStringList());
+    }
+
+    void aHeaderClickOnOneRecordDoesNothing()
+    {
+        wnd_Main& window = openWindow();
+        const QString one = QStringLiteral("SELECT * FROM [data] WHERE [_IKEY] = 4 ORDER BY [_ITown]");
+        QVERIFY(window.DoSearch(one));
+        QCOMPARE(window.lbl_NoOfRecords().text(), QStringLiteral("1 Record(s)"));
+        window.DataGrid1_ColumnHeaderClick(1);
+        QCOMPARE(window.mSQL, one);
+        // Before any query, a click does nothing either.
+        delete &window;
+        wnd_Main& fresh = openWindow();
+        fresh.DataGrid1_ColumnHeaderClick(1);
+        QCOMPARE(fresh.mSQL, QString());
+    }
+
+    void aFailedOrEmptyQueryLeavesTheGrid_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("dialogs");
+        QTest::newRow("failed") << "SELECT * FROM [nowhere]" << QStringList{"Error retrieving search results."}
+                                << QStringList();
+        QTest::newRow("nothing found") << "SELECT * FROM [data] WHERE [_IKEY] = 99" << QStringList()
+                                       << QStringList{"Vantorra|No results were found.  Please try another search."};
+    }
+    void aFailedOrEmptyQueryLeavesTheGrid()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, messages);
+        QFETCH(QStringList, dialogs);
+        wnd_Main& window = openWindow();
+        window._ViewShowAllEntries_Action();
+        AdjustableDataGrid& grid = window.DataGrid1();
+        // Rows already shown stay; rows not fetched yet stay empty.
+        QCOMPARE(grid.Row(2).CellText(1), QStringLiteral("Baker"));
+        QVERIFY(!window.DoSearch(sql));
+        QCOMPARE(mDialogs.messages, messages);
+        QCOMPARE(mDialogs.dialogs, dialogs);
+        QCOMPARE(window.mSQL, sql);
+        QCOMPARE(window.lbl_NoOfRecords().text(), QStringLiteral("5 Record(s)"));
+        QCOMPARE(grid.Rows(), 5);
+        QCOMPARE(headers(grid), (QStringList{"Last Name", "First Name", "Town", "Phone", "Photo"}));
+        QCOMPARE(grid.Row(2).CellText(1), QStringLiteral("Baker"));
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    void selectingARowShowsItsEntry()
+    {
+        wnd_Main& window = openWindow();
+        window._ViewShowAllEntries_Action();
+        QVERIFY(loaded(2));
+        window.DataGrid1().selectRow(3); // the fourth row: Clark, key 4
+        QCOMPARE(window.mCurrentRecordKey, 4);
+        QVERIFY(window.mCurrentHTML.contains(QStringLiteral("<BODY oncontextmenu=\"return false\" class=\"entry\">")));
+        QVERIFY(window.mCurrentHTML.contains(QStringLiteral("Rome")));
+        QCOMPARE(fileBytes(pageFile()), window.mCurrentHTML.toUtf8());
+        QVERIFY(loaded(3));
+
+        // A resize in the grid layout shows the same entry again, and puts
+        // the splitter back in the middle.
+        window.WindowSplitter1().move(7, 100);
+        setContentSize(window, QSize(700, 400));
+        QVERIFY(loaded(4));
+        QCOMPARE(window.mCurrentRecordKey, 4);
+        QCOMPARE(window.WindowSplitter1().y(), (400 - 14 - 12) / 2);
+    }
+
+    void resizingLaysOutOnceWhenTheUserLetsGo()
+    {
+        wnd_Main& window = openWindow();
+        window._ViewShowAllEntries_Action();
+        QVERIFY(loaded(2));
+        const QString page = window.mCurrentHTML;
+        window.mCurrentHTML.clear();
+        for (int step = 0; step < 10; ++step) {
+            window.resize(window.size() + QSize(5, 3));
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(window.mCurrentHTML, QString());
+        runEventLoop(2 * wnd_Main::kResizeSettleMilliseconds);
+        QCOMPARE(window.mCurrentHTML, page);
+        QVERIFY(loaded(3));
+        QCOMPARE(window.DataGrid1().width(), window.centralWidget()->width());
+    }
+
+    void detailPageBodyTag_data()
+    {
+        QTest::addColumn<QString>("templateText");
+        QTest::addColumn<QString>("page");
+        const QString city = QStringLiteral("<UL><IF><DATA><[DATA].[Town]></DATA></IF></UL>");
+        QTest::newRow("body with attributes") << "<html><Body class=\"a\">" + city + "</HTML>"
+                                              << "<html><Body oncontextmenu=\"return false\" class=\"a\">Oslo</HTML>";
+        QTest::newRow("bare body") << "<body>" + city + "</HTML>" << "<body oncontextmenu=\"return false\">Oslo</HTML>";
+        QTest::newRow("first of two") << "<BODY><BODY>" + city + "</HTML>"
+                                      << "<BODY oncontextmenu=\"return false\"><BODY>Oslo</HTML>";
+        QTest::newRow("no body") << "<p>" + city + "</HTML>" << "<p>Oslo</HTML>";
+    }
+    void detailPageBodyTag()
+    {
+        QFETCH(QString, templateText);
+        QFETCH(QString, page);
+        const FolderItem templateFile = mDisc->resources.Child(QStringLiteral("DynTemplate.det"));
+        const QByteArray original = fileBytes(templateFile);
+        QFile file(templateFile.NativePath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(templateText.toUtf8());
+        file.close();
+        wnd_Main& window = openWindow();
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(original);
+        file.close();
+        window.ShowDetailPage(1);
+        QCOMPARE(window.mCurrentHTML, page);
+        QCOMPARE(fileBytes(pageFile()), page.toUtf8());
+    }
+
+    void aKeyOfZeroOrBelowShowsNothing()
+    {
+        wnd_Main& window = openWindow();
+        window.ShowDetailPage(2);
+        QVERIFY(loaded(2));
+        const QString shown = window.mCurrentHTML;
+        window.ShowHomePage();
+        QVERIFY(loaded(3));
+        for (const qint32 key : {0, -5})
+            window.ShowDetailPage(key);
+        QCOMPARE(window.mCurrentHTML, shown);
+        QCOMPARE(window.lbl_Footnotes().text(), QString());
+        QVERIFY(!window.lbl_NoOfRecords().isVisibleTo(&window));
+        QVERIFY(loaded(3));
+    }
+
+    void thePageFileIsTheUsersOwn()
+    {
+        wnd_Main& window = openWindow();
+        window.ShowDetailPage(1);
+        QVERIFY(loaded(2));
+        const FolderItem folder = pageFile().Parent();
+        struct stat info {};
+        QCOMPARE(::lstat(folder.NativePath().toLocal8Bit().constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), 0700);
+
+        // A page file left from an earlier run is replaced, not added to.
+        window.ShowDetailPage(2);
+        QCOMPARE(fileBytes(pageFile()), window.mCurrentHTML.toUtf8());
+        QVERIFY(loaded(3));
+
+        // Someone else's link in place of the folder: nothing is written
+        // through it, the user is told, and the page shown stays.
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir(folder.NativePath()).removeRecursively());
+        QVERIFY(QFile::link(elsewhere.path(), folder.NativePath()));
+        window.ShowDetailPage(3);
+        QCOMPARE(mDialogs.messages,
+                 QStringList{QStringLiteral("Unable to show the entry's details: its page could not be written.\n")
+                             + folder.NativePath() + QStringLiteral(": it is a link")});
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        QVERIFY(loaded(3));
+        QVERIFY(QFile::remove(folder.NativePath()));
+    }
+
+    void homePageAndHelp()
+    {
+        wnd_Main& window = openWindow();
+        window._VTHelp_Action();
+        QCOMPARE(mDialogs.launched, QStringList{mDisc->resources.AbsolutePath() + QStringLiteral("Help/Vantorra_User_Guide.htm")});
+
+        app.mResourceFolder = FolderItem(mDir.filePath(QStringLiteral("nowhere")));
+        app.mMediaFolder = app.mResourceFolder;
+        window._ViewShowAllEntries_Action();
+        window._VTHelp_Action();
+        window._ViewHomePage_Action();
+        QCOMPARE(mDialogs.messages, (QStringList{"Unable to find Help file", "Unable to load home page"}));
+        // The labels follow the home page all the same.
+        QCOMPARE(window.lbl_Footnotes().text(), QString());
+        QVERIFY(!window.lbl_NoOfRecords().isVisibleTo(&window));
+        QVERIFY(!window.DataGrid1().isVisibleTo(&window));
+    }
+
+    void externalPagesOnBeginLoad_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QStringList>("opened");
+        QTest::addColumn<QStringList>("messages");
+        const QString maps = mDisc->media.AbsolutePath() + QStringLiteral("External/e_maps.htm");
+        QTest::newRow("two slashes") << "ext://maps" << QStringList{maps} << QStringList();
+        QTest::newRow("no slashes") << "ext:maps" << QStringList{maps} << QStringList();
+        QTest::newRow("trailing slash") << "ext://maps/" << QStringList{maps} << QStringList();
+        QTest::newRow("slash inside") << "ext://a/b" << QStringList()
+                                      << QStringList{mDisc->media.AbsolutePath() + QStringLiteral("External/e_ab.htm not found.")};
+        QTest::newRow("not an external link") << "file:///tmp/ext:maps" << QStringList() << QStringList();
+    }
+    void externalPagesOnBeginLoad()
+    {
+        QFETCH(QString, url);
+        QFETCH(QStringList, opened);
+        QFETCH(QStringList, messages);
+        wnd_Main& window = openWindow();
+        window.WebkitMBS1_DocumentBegin(window.WebkitMBS1(), url);
+        QCOMPARE(mDialogs.openedUrls, opened);
+        QCOMPARE(mDialogs.messages, messages);
+    }
+
+    void gridPageSwitchesToAllEntries_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("switches");
+        QTest::newRow("grid.htm") << "file:///disc/Media/grid.htm" << true;
+        QTest::newRow("grid.html") << "file:///disc/Media/grid.html" << true;
+        QTest::newRow("mygrid.htm") << "file:///disc/Media/mygrid.htm" << true;
+        QTest::newRow("home page") << "file:///disc/Media/home.htm" << false;
+        QTest::newRow("page file") << "file:///tmp/Vantorra-0/vt.dat" << false;
+    }
+    void gridPageSwitchesToAllEntries()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, switches);
+        wnd_Main& window = openWindow();
+        window.WebkitMBS1_DocumentComplete(window.WebkitMBS1(), url);
+        QCOMPARE(window.DataGrid1().isVisibleTo(&window), switches);
+        QCOMPARE(window.mSQL, switches ? kDefaultOrder : QString());
+        QCOMPARE(window.WebkitMBS1_CancelLoad(window.WebkitMBS1(), url), false);
+        QCOMPARE(window.WebkitMBS1_NewWindow(window.WebkitMBS1()), nullptr);
+    }
+
+    void theToolbar()
+    {
+        wnd_Main& window = openWindow();
+        QStringList names, captions;
+        for (QAction* item : window.Toolbar11().actions()) {
+            names << item->objectName();
+            captions << item->text();
+            QVERIFY(item->isEnabled());
+        }
+        QCOMPARE(names, (QStringList{"ViewShowAllEntries", "ToolItem2", "ToolItem3", "ToolItem4", "ToolItem5", "ToolItem6"}));
+        QCOMPARE(captions, (QStringList{"People", "Home", "Search", "Cont. Search", "Print", "Help"}));
+
+        window.Toolbar11().ViewShowAllEntries->trigger();
+        QVERIFY(window.DataGrid1().isVisibleTo(&window));
+        QAction stranger(QStringLiteral("Other"));
+        stranger.setObjectName(QStringLiteral("ToolItem7"));
+        window.Toolbar11_Action(&stranger);
+        QVERIFY(window.DataGrid1().isVisibleTo(&window));
+        window.Toolbar11().ToolItem2->trigger();
+        QVERIFY(!window.DataGrid1().isVisibleTo(&window));
+        window.Toolbar11().ToolItem6->trigger();
+        QCOMPARE(mDialogs.launched.size(), 1);
+    }
+
+    void theMenuCommands()
+    {
+        wnd_Main& window = openWindow();
+        MenuBar1& bar = MenuBar1::Instance();
+        bar.Item(QStringLiteral("ViewShowAllEntries"))->trigger();
+        QVERIFY(window.DataGrid1().isVisibleTo(&window));
+        QCOMPARE(window.lbl_NoOfRecords().text(), QStringLiteral("5 Record(s)"));
+        bar.Item(QStringLiteral("ViewHomePage"))->trigger();
+        QVERIFY(!window.DataGrid1().isVisibleTo(&window));
+        bar.Item(QStringLiteral("VTHelp"))->trigger();
+        QCOMPARE(mDialogs.launched.size(), 1);
+
+        // The search commands switch to the grid layout before the modal
+        // search window shows.
+        for (const char* command : {"FindSearchDirectory", "FindContinueSearch"}) {
+            bool gridShown = false;
+            QString modalName;
+            AnswerNextModal([&](QWidget* modal) {
+                gridShown = window.DataGrid1().isVisibleTo(&window);
+                modalName = modal->objectName();
+                modal->close();
+            });
+            window._ViewHomePage_Action();
+            bar.Item(QString::fromLatin1(command))->trigger();
+            QVERIFY(gridShown);
+            QCOMPARE(modalName, QStringLiteral("wnd_Search"));
+            QCOMPARE(window.contSearch, QByteArray(command) == "FindContinueSearch");
+        }
+    }
+
+    void theSplitter()
+    {
+        wnd_Main& window = openWindow();
+        window._ViewShowAllEntries_Action();
+        WindowSplitter& splitter = window.WindowSplitter1();
+        QTest::mouseMove(&splitter, QPoint(50, 7));
+        QEnterEvent enter(QPointF(50, 7), QPointF(50, 7), QPointF(50, 7));
+        QCoreApplication::sendEvent(&splitter, &enter);
+        QCOMPARE(splitter.cursor().pixmap().cacheKey(), Cursors::OpenHand()->pixmap().cacheKey());
+        QTest::mousePress(&splitter, Qt::LeftButton, {}, QPoint(50, 7));
+        QCOMPARE(splitter.cursor().pixmap().cacheKey(), Cursors::ClosedHand()->pixmap().cacheKey());
+
+        // Dragged far up, the grid keeps its 35 pixels.
+        QMouseEvent drag(QEvent::MouseMove, QPointF(50, -400), splitter.mapToGlobal(QPointF(50, -400)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&splitter, &drag);
+        QCOMPARE(window.DataGrid1().height(), 35);
+        QCOMPARE(splitter.y(), 35);
+        QCOMPARE(bounds(window.WebkitMBS1()), QRect(0, 49, 800, 486 - 49));
+        QTest::mouseRelease(&splitter, Qt::LeftButton, {}, QPoint(50, -400));
+        QCOMPARE(splitter.cursor().pixmap().cacheKey(), Cursors::OpenHand()->pixmap().cacheKey());
+    }
+
+    // The program's start sequence on the sample directory, then all of its
+    // entries in the grid, compared with the members' source file.
+    void allEntriesOfTheSampleDirectory()
+    {
+        FolderItem::OverrideBundleResourceFolder(
+            FolderItem(QStringLiteral(VANTORRA_DISC_DIR "/Vantorra.app/Contents/Resources")));
+        app.mDatabase.reset();
+        app.Event_Open();
+        FolderItem::OverrideBundleResourceFolder(FolderItem());
+        QCOMPARE(mDialogs.messages, QStringList());
+
+        QFile source(QStringLiteral(VANTORRA_SAMPLE_SOURCE "/members.csv"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QHash<int, QString> lastNames;
+        source.readLine();
+        while (!source.atEnd()) {
+            const QList<QByteArray> fields = source.readLine().split(',');
+            lastNames.insert(fields[0].toInt(), QString::fromUtf8(fields[1]));
+        }
+
+        wnd_Main& window = openWindow();
+        window._ViewShowAllEntries_Action();
+        AdjustableDataGrid& grid = window.DataGrid1();
+        QCOMPARE(window.lbl_NoOfRecords().text(), QStringLiteral("%1 Record(s)").arg(lastNames.size()));
+        QCOMPARE(grid.Rows(), lastNames.size());
+        QCOMPARE(headers(grid).mid(0, 3), (QStringList{"Last Name", "First Name", "Title"}));
+        int total = 0;
+        for (int column = 1; column <= grid.Cols(); ++column) {
+            QVERIFY(grid.ColumnWidth(column) >= (10 + 20) * 5 / 2);
+            total += grid.ColumnWidth(column);
+        }
+        QVERIFY(total >= grid.width() - 1 - grid.Cols());
+        // Rows deciphered as the grid shows them, each with its entry's key,
+        // in the order of the last names.
+        QString previous;
+        for (const int row : {1, 2, grid.Rows() / 2, grid.Rows()}) {
+            const int key = int(grid.Row(row).ItemData);
+            QVERIFY2(lastNames.contains(key), qPrintable(QString::number(key)));
+            QCOMPARE(grid.Row(row).CellText(1), lastNames.value(key));
+            QVERIFY(directory::CompareOrderText(directory::OrderText(previous), directory::OrderText(lastNames.value(key))) <= 0);
+            previous = lastNames.value(key);
+        }
+        QCOMPARE(window.mCurrentRecordKey, int(grid.Row(1).ItemData));
+        QCOMPARE(mDialogs.messages, QStringList());
+    }
+
+    void theMenuBarOutlivesTheWindow()
+    {
+        const QPointer<MenuBar1> bar(&MenuBar1::Instance());
+        for (int window = 0; window < 2; ++window) {
+            wnd_Main* main = &wnd_Main::Instance();
+            QCOMPARE(main->menuWidget(), bar.data());
+            delete main;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(bar);
+            QCOMPARE(bar->parent(), nullptr);
+        }
+    }
+
+    void theAccessorNeverHandsOutAStandIn()
+    {
+        // Code without a window gets the core's window-less stand-in; the
+        // main window's accessor still makes a real window of its own.
+        MainWindowServices& standIn = MainWindowServices::Instance();
+        wnd_Main& main = wnd_Main::Instance();
+        QVERIFY(static_cast<MainWindowServices*>(&main) != &standIn);
+        QCOMPARE(&wnd_Main::Instance(), &main);
+        delete &standIn;
+    }
+
+    void clearSearchEmptiesTheMemory()
+    {
+        wnd_Main& window = openWindow();
+        window.ClearSearch();
+        QCOMPARE(window.SearchString, QStringList());
+        QCOMPARE(window.mSearch.size(), 0);
+        window.SearchString = QStringList{QStringLiteral("Where Town = Oslo"), QString()};
+        window.mSearch = {std::make_shared<SearchField>()};
+        window.ClearSearch();
+        QCOMPARE(window.SearchString, QStringList());
+        QCOMPARE(window.mSearch.size(), 0);
+    }
+
+    // From the toolbar's Search button to the grid: two towns and a prefix
+    // of the last name, typed into the search window as the user would.
+    void aSearchFromTheMainWindow()
+    {
+        wnd_Main& window = openWindow();
+        QStringList criteria;
+        AnswerNextModal([&criteria](QWidget* modal) {
+                auto* search = qobject_cast<wnd_Search*>(modal);
+                QVERIFY(search);
+                auto add = [search](int field, const QString& value) {
+                    search->lst_SearchOptions->setCurrentRow(field);
+                    QTest::keyClicks(search->txt_SearchValue, value);
+                    QTest::mouseClick(search->btn_Add, Qt::LeftButton);
+                };
+                add(1, QStringLiteral("Oslo"));
+                add(1, QStringLiteral("lima"));
+                add(0, QStringLiteral("B*"));
+                for (int row = 0; row < search->lst_SearchCriteria->count(); ++row)
+                    criteria << search->lst_SearchCriteria->item(row)->text();
+                QTest::mouseClick(search->btn_Search, Qt::LeftButton);
+            });
+        window.Toolbar11().ToolItem3->trigger();
+        QCOMPARE(criteria, (QStringList{"Where Town = Oslo", "     OR Town = lima", "Where Last Name = B*"}));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(window.lbl_NoOfRecords().text(), QStringLiteral("2 Record(s)"));
+        AdjustableDataGrid& grid = window.DataGrid1();
+        QCOMPARE(grid.Rows(), 2);
+        QCOMPARE((QStringList{grid.Row(1).CellText(2), grid.Row(2).CellText(2)}), (QStringList{"Bob", "Cy"}));
+        QVERIFY(!window.mSQL.contains(QStringLiteral("Oslo")) && !window.mSQL.contains(QStringLiteral("lima")));
+        QCOMPARE(window.SearchString, criteria + QStringList{QString()});
+        QCOMPARE(mDialogs.messages, QStringList());
+
+        // The search continued: the same rows come back.
+        QStringList continued;
+        AnswerNextModal([&continued](QWidget* modal) {
+                auto* search = qobject_cast<wnd_Search*>(modal);
+                QVERIFY(search);
+                for (int row = 0; row < search->lst_SearchCriteria->count(); ++row)
+                    continued << search->lst_SearchCriteria->item(row)->text();
+                QTest::mouseClick(search->btn_Cancel, Qt::LeftButton);
+            });
+        window.Toolbar11().ToolItem4->trigger();
+        QCOMPARE(continued, criteria);
+    }
+};
+
+VT_WINDOW_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,403 @@
+// The search statement: whole statements for the cases that shape its text,
+// and statements run on a small directory, each finding exactly the entries
+// that a look at every deciphered value finds.
+#include "support/FinderTexts.h"
+#include "support/RecordingDialogs.h"
+#include "support/TestServices.h"
+
+#include "engine/DatabaseEngine.h"
+#include "engine/DirectoryConventions.h"
+#include "search/SearchCriteria.h"
+#include "search/SearchSQL.h"
+#include "tools/DirectoryBuilder.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <algorithm>
+
+namespace {
+
+const QString kSurname = QStringLiteral("Surname");
+const QString kPhone = QStringLiteral("Phone");
+const QString kSort = QStringLiteral(" ORDER BY [Data].[_ISurname], [Data].[_IPhone]");
+
+// Expected statements are written with a middle dot for each blank.
+QString blanks(const char16_t* text)
+{
+    return QString::fromUtf16(text).replace(u'\u00b7', u' ');
+}
+
+QStringList numbered(const QString& lead, int from, int count)
+{
+    QStringList values;
+    for (int v = from; v < from + count; ++v)
+        values << lead + QString::number(v);
+    return values;
+}
+
+// Surnames A0 to A297 (order keys 2 to 299) and Sm0 to Sm10 (300 to 310);
+// towns A0 to A9 (2 to 11), Paris (12), Q100 to Q126 (13 to 39) and Rome (40).
+directory::DirectoryContent statementContent()
+{
+    directory::DirectoryContent content;
+    content.appTitle = QStringLiteral("Statement fixture");
+    content.noRecordsFound = QStringLiteral("None.");
+    content.defaultSort1 = kSurname;
+    content.defaultSort2 = kPhone;
+    const QStringList surnames = numbered(QStringLiteral("A"), 0, 298) + numbered(QStringLiteral("Sm"), 0, 11);
+    directory::BuildTable data{QStringLiteral("DATA"), true, {}, {}};
+    for (qint32 key = 1; key <= surnames.size(); ++key)
+        data.keys.push_back(key);
+    data.columns = {{kSurname, true, surnames}, {kPhone, true, numbered(QStringLiteral("555-"), 1, 309)}};
+    const QStringList towns = numbered(QStringLiteral("A"), 0, 10) + QStringList{QStringLiteral("Paris")}
+        + numbered(QStringLiteral("Q"), 100, 27) + QStringList{QStringLiteral("Rome")};
+    directory::BuildTable branch{QStringLiteral("Branch"), true, {}, {{QStringLiteral("Town"), true, towns}}};
+    for (qint32 key = 1; key <= towns.size(); ++key)
+        branch.keys.push_back(key);
+    directory::BuildTable tag{QStringLiteral("Tag"), true, {1, 2}, {{QStringLiteral("Label"), true,
+                                                                     {QStringLiteral("red"), QStringLiteral("blue")}}}};
+    content.tables = {data, branch, tag};
+    return content;
+}
+
+// Option rows written "Table|Field|Value".
+QList<SearchFieldPtr> options(const QStringList& rows)
+{
+    QList<SearchFieldPtr> fields;
+    for (const QString& row : rows) {
+        auto field = std::make_shared<SearchField>();
+        field->Table = row.section(u'|', 0, 0);
+        field->Field = row.section(u'|', 1, 1);
+        field->Value = row.section(u'|', 2);
+        fields << field;
+    }
+    return fields;
+}
+
+// Short texts of letters with accents, blanks and hyphens; some empty.
+QString randomText(QRandomGenerator& random, int longest)
+{
+    const QString letters = QStringLiteral("aAbBc\u00c9\u00e9\u00df\u00ff -");
+    QString text;
+    for (int length = random.bounded(longest + 1); length > 0; --length)
+        text += letters[random.bounded(int(letters.size()))];
+    return text.trimmed();
+}
+
+// Sixty entries with a name and a city, and up to two visited places each.
+directory::DirectoryContent randomContent()
+{
+    QRandomGenerator random(77);
+    directory::DirectoryContent content;
+    content.appTitle = QStringLiteral("Random fixture");
+    content.noRecordsFound = QStringLiteral("None.");
+    content.defaultSort1 = QStringLiteral("Name");
+    content.defaultSort2 = QStringLiteral("City");
+    directory::BuildTable data{QStringLiteral("DATA"), true, {}, {{QStringLiteral("Name"), true, {}},
+                                                                 {QStringLiteral("City"), true, {}}}};
+    directory::BuildTable visits{QStringLiteral("Visits"), true, {}, {{QStringLiteral("Place"), true, {}}}};
+    for (qint32 key = 1; key <= 60; ++key) {
+        data.keys.push_back(key);
+        data.columns[0].values << randomText(random, 3);
+        data.columns[1].values << randomText(random, 2);
+        for (int visit = random.bounded(3); visit > 0; --visit) {
+            visits.keys.push_back(key);
+            visits.columns[0].values << randomText(random, 3);
+        }
+    }
+    content.tables = {data, visits};
+    return content;
+}
+
+// One typed value and whether a stored text matches it, by the rules the
+// user is told: * at the start takes every value, letters and * a beginning,
+// "low"-"high" a range (its top may end in *, or be * alone).
+struct Criterion {
+    QString typed;
+    std::function<bool(const QString&)> matches; // given the stored text in order form
+};
+
+Criterion randomCriterion(QRandomGenerator& random, const QStringList& known)
+{
+    auto text = [&] {
+        if (random.bounded(3) == 0)
+            return randomText(random, 3);
+        const QString value = known[random.bounded(int(known.size()))];
+        return random.bounded(2) ? value.toLower() : value.left(random.bounded(int(value.size()) + 1));
+    };
+    const QString a = text(), b = text();
+    const QString lower = directory::OrderText(a), upper = directory::OrderText(b);
+    switch (random.bounded(6)) {
+    case 0:
+        if (a.isEmpty())
+            break;
+        return {a, [=](const QString& v) { return v == lower; }};
+    case 1:
+        if (a.isEmpty())
+            break;
+        return {a + QStringLiteral("*x"),
+                [=](const QString& v) { return leftCharacters(v, lower.toUcs4().size()) == lower; }};
+    case 2:
+        return {a + QStringLiteral("\"-\"") + b, [=](const QString& v) {
+                    return directory::CompareOrderText(lower, v) <= 0 && directory::CompareOrderText(v, upper) <= 0;
+                }};
+    case 3:
+        if (b.isEmpty())
+            break;
+        return {a + QStringLiteral("\"-\"") + b + u'*', [=](const QString& v) {
+                    return directory::CompareOrderText(lower, v) <= 0
+                        && directory::CompareOrderText(leftCharacters(v, upper.toUcs4().size()), upper) <= 0;
+                }};
+    case 4:
+        return {a + QStringLiteral("\"-\"*"),
+                [=](const QString& v) { return directory::CompareOrderText(lower, v) <= 0; }};
+    default:
+        break;
+    }
+    return {QStringLiteral("*"), [](const QString& v) { return !v.isEmpty(); }};
+}
+
+} // namespace
+
+class TestSearchSQL : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir mDir;
+    TestServices app;
+    TestServices random;
+    RecordingDialogs dialogs;
+
+    QString build(TestServices& services, const QList<SearchFieldPtr>& fields)
+    {
+        return SearchSQL::Build(fields, services, {});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(mDir.isValid());
+        DatabaseEngine::ThrowExceptions(false);
+        const QString path = mDir.filePath(QStringLiteral("statement.vdb"));
+        directory::DirectoryBuilder::Build(statementContent(), path);
+        QVERIFY(app.OpenDirectory(path, kSurname, kPhone));
+        const QString randomPath = mDir.filePath(QStringLiteral("random.vdb"));
+        directory::DirectoryBuilder::Build(randomContent(), randomPath);
+        QVERIFY(random.OpenDirectory(randomPath, QStringLiteral("Name"), QStringLiteral("City")));
+    }
+
+    void init()
+    {
+        dialogs.messages.clear();
+        // Error numbers in messages are the directory's latest.
+        QVERIFY(app.mDatabase->SqlSelect(QStringLiteral("SELECT 1")));
+    }
+
+    void theWorkedSearch()
+    {
+        const QList<SearchFieldPtr> fields = options({QStringLiteral("Data|Surname|\"Sm*\""),
+                                                      QStringLiteral("Data|Phone|"),
+                                                      QStringLiteral("Branch|Town|\"Paris\", \"Rome\"")});
+        QCOMPARE(build(app, fields),
+                 blanks(u"SELECT·[DATA].*·,·[BRANCH].[Town]·,·[BRANCH].[_ITown]··FROM·[BRANCH],·[DATA]·WHERE··"
+                        u"[DATA].[_IKEY]·=·[BRANCH].[_IKEY]··AND·(··(··([BRANCH].[_ITown]·=·12·OR·[BRANCH].[_ITown]·"
+                        u"=·40)··)·AND·(··([DATA].[_ISurname]·BETWEEN·300·AND·310)··)··)··ORDER·BY·[Data].[_ISurname],"
+                        u"·[Data].[_IPhone]"));
+        // The fields that took part keep their tables in capitals.
+        QCOMPARE(fields[0]->Table, QStringLiteral("DATA"));
+        QCOMPARE(fields[1]->Table, QStringLiteral("Data"));
+        QCOMPARE(fields[2]->Table, QStringLiteral("BRANCH"));
+        QCOMPARE(dialogs.messages, QStringList());
+    }
+
+    void statements_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("sorted");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QStringList>("messages");
+
+        const QString surname = QStringLiteral("Data|Surname|");
+        const QString phone = QStringLiteral("Data|Phone|");
+        const QString town = QStringLiteral("Branch|Town|");
+        const QString branchSelect = blanks(u"SELECT·[DATA].*·,·[BRANCH].[Town]·,·[BRANCH].[_ITown]··FROM·[BRANCH],·"
+                                            u"[DATA]··WHERE··[DATA].[_IKEY]·=·[BRANCH].[_IKEY]··AND·(··(··(");
+        auto onSurname = [](const char16_t* condition) {
+            return blanks(u"SELECT·[DATA].*··FROM·[DATA]·WHERE·(··(··([DATA].[_ISurname]") + blanks(condition)
+                + blanks(u")··)··)·") + kSort;
+        };
+        auto row = [](const char* name, const QStringList& rows, const QString& statement) {
+            QTest::newRow(name) << rows << true << statement << QStringList();
+        };
+
+        row("no value chosen: every entry", {surname, phone, town}, blanks(u"SELECT·[DATA].*··FROM·[DATA]·") + kSort);
+        QTest::newRow("no default sort: the statement ends with a blank")
+            << QStringList{surname + QStringLiteral("\"*\"")} << false
+            << blanks(u"SELECT·[DATA].*··FROM·[DATA]·WHERE·(··(··([DATA].[_ISurname]·BETWEEN·2·AND·9999999)··)··)·")
+            << QStringList();
+        row("a field of another table only: joined to DATA", {town + QStringLiteral("\"Paris\"")},
+            branchSelect + blanks(u"[BRANCH].[_ITown]·=·12)··)··)·") + kSort);
+        row("a value beginning with * takes every value", {surname + QStringLiteral("\"*Smith\"")},
+            onSurname(u"·BETWEEN·2·AND·9999999"));
+        row("letters, *, letters: the letters before the * begin the value",
+            {surname + QStringLiteral("\"Sm*ith\"")}, onSurname(u"·BETWEEN·300·AND·310"));
+        row("two fields of one table share its group", {surname + QStringLiteral("\"Sm0\""), phone + QStringLiteral("\"*\"")},
+            blanks(u"SELECT·[DATA].*··FROM·[DATA]·WHERE·(··(··([DATA].[_ISurname]·=·300)··AND··([DATA].[_IPhone]·"
+                   u"BETWEEN·2·AND·9999999)··)··)·")
+                + kSort);
+        row("a range open at the top", {surname + QStringLiteral("\"A1\"-\"*\"")}, onSurname(u"·BETWEEN·3·AND·9999999"));
+        row("a range up to a prefix", {surname + QStringLiteral("\"A1\"-\"Sm1*\"")}, onSurname(u"·BETWEEN·3·AND·302"));
+        row("a range whose top ranks below its bottom finds nothing", {surname + QStringLiteral("\"Sm1\"-\"A1\"")},
+            onSurname(u"·BETWEEN·0·AND·0"));
+        row("a prefix no value begins with finds nothing", {surname + QStringLiteral("\"X*\"")},
+            onSurname(u"·BETWEEN·0·AND·0"));
+        row("a value that is not there finds nothing", {surname + QStringLiteral("\"Nobody\"")}, onSurname(u"·=·0"));
+        row("a double quote and a comma split a value in two", {town + QStringLiteral("\"Par\",is\"")},
+            branchSelect + blanks(u"[BRANCH].[_ITown]·=·0·OR·[BRANCH].[_ITown]·=·0)··)··)·") + kSort);
+
+        // Ranges at the ends of the order.
+        row("a range whose top lies above every value keeps the greatest", {surname + QStringLiteral("\"Sm5\"-\"Zz\"")},
+            onSurname(u"·BETWEEN·306·AND·310"));
+        row("a range whose bottom lies above every value finds nothing", {surname + QStringLiteral("\"Zz\"-\"*\"")},
+            onSurname(u"·BETWEEN·311·AND·9999999"));
+        row("a closed range above every value finds nothing", {surname + QStringLiteral("\"Zz\"-\"Zzz\"")},
+            onSurname(u"·BETWEEN·0·AND·0"));
+        row("a range up to a prefix no value begins with ends before it",
+            {surname + QStringLiteral("\"A0\"-\"B*\"")}, onSurname(u"·BETWEEN·2·AND·299"));
+        row("a lone - is a value, not a range", {surname + QStringLiteral("\"-\"")}, onSurname(u"·=·0"));
+
+        // Tables named alike are distinct tables.
+        row("tables whose names hold one another or DATA",
+            {QStringLiteral("Metadata|C|\"*\""), QStringLiteral("Data2|B|\"*\""), QStringLiteral("Dat|A|\"*\"")},
+            blanks(u"SELECT·[DATA].*·,·[DAT].[A]·,·[DAT].[_IA]·,·[DATA2].[B]·,·[DATA2].[_IB]·,·[METADATA].[C]·,·"
+                   u"[METADATA].[_IC]··FROM·[DAT],·[DATA2],·[METADATA],·[DATA]··WHERE··[DATA].[_IKEY]·=·[DAT].[_IKEY]"
+                   u"··AND··[DATA].[_IKEY]·=·[DATA2].[_IKEY]··AND··[DATA].[_IKEY]·=·[METADATA].[_IKEY]··AND·(··(··("
+                   u"[DAT].[_IA]·BETWEEN·2·AND·9999999)··)·AND·(··([DATA2].[_IB]·BETWEEN·2·AND·9999999)··)·AND·(··("
+                   u"[METADATA].[_IC]·BETWEEN·2·AND·9999999)··)··)·")
+                + kSort);
+        row("DATA between other tables", {QStringLiteral("Tag|Label|\"*\""), surname + QStringLiteral("\"*\""),
+                                          QStringLiteral("Dat|A|\"*\"")},
+            blanks(u"SELECT·[DATA].*·,·[DAT].[A]·,·[DAT].[_IA]·,·[TAG].[Label]·,·[TAG].[_ILabel]··FROM·[DAT],·[DATA],"
+                   u"·[TAG]·WHERE··[DATA].[_IKEY]·=·[DAT].[_IKEY]··AND··[DATA].[_IKEY]·=·[TAG].[_IKEY]··AND·(··(··("
+                   u"[DAT].[_IA]·BETWEEN·2·AND·9999999)··)·AND·(··([DATA].[_ISurname]·BETWEEN·2·AND·9999999)··)·AND·"
+                   u"(··([TAG].[_ILabel]·BETWEEN·2·AND·9999999)··)··)·")
+                + kSort);
+
+        // A lookup that fails answers from the bound the lookups before it
+        // left: 12 after Paris, 0 after a value that is not there.
+        const QString nowhere = QStringLiteral("Nowhere|X|\"a\"-\"*\"");
+        const QString nowhereSelect =
+            blanks(u"SELECT·[DATA].*·,·[BRANCH].[Town]·,·[BRANCH].[_ITown]·,·[NOWHERE].[X]·,·[NOWHERE].[_IX]··FROM·"
+                   u"[BRANCH],·[NOWHERE],·[DATA]··WHERE··[DATA].[_IKEY]·=·[BRANCH].[_IKEY]··AND··[DATA].[_IKEY]·=·"
+                   u"[NOWHERE].[_IKEY]··AND·(··(··([BRANCH].[_ITown]·=·");
+        QTest::newRow("a failed lookup starts from the bound before it")
+            << QStringList{town + QStringLiteral("\"Paris\""), nowhere} << true
+            << nowhereSelect + blanks(u"12)··)·AND·(··([NOWHERE].[_IX]·BETWEEN·12·AND·9999999)··)··)·") + kSort
+            << QStringList{finderFailure(QStringLiteral("beginning"), 1)};
+        QTest::newRow("a value that is not there resets the bounds")
+            << QStringList{town + QStringLiteral("\"Nobody\""), nowhere} << true
+            << nowhereSelect + blanks(u"0)··)·AND·(··([NOWHERE].[_IX]·BETWEEN·0·AND·9999999)··)··)·") + kSort
+            << QStringList{finderFailure(QStringLiteral("beginning"), 1)};
+
+        // Names that cannot stand between brackets never reach the statement.
+        QTest::newRow("a table name holding ]") << QStringList{QStringLiteral("Bad]Table|A|\"*\"")} << true
+                                                << QString() << QStringList();
+        QTest::newRow("a column name holding ]") << QStringList{QStringLiteral("Data|Bad]Name|\"Smith\"")} << true
+                                                 << QString() << QStringList{finderFailure(QStringLiteral("beginning"), 0)};
+    }
+
+    void statements()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(bool, sorted);
+        if (!sorted)
+            app.mDefaultSort.clear();
+        const QString statement = build(app, options(rows));
+        app.mDefaultSort = directory::DefaultSort(kSurname, kPhone);
+        QTEST(statement, "statement");
+        QTEST(dialogs.messages, "messages");
+    }
+
+    // Searches of whole values, beginnings, every value and ranges, on one
+    // or two fields of DATA and on the places of a related table, each run
+    // and compared with the entries a look at every deciphered value finds
+    // (an entry once for each of its places that matches).
+    void searchesFindWhatTheValuesShow()
+    {
+        struct Entry {
+            qint32 key;
+            QStringList values; // Name, City in order form
+            QStringList places;
+        };
+        std::vector<Entry> entries;
+        QList<QStringList> known(3);
+        auto plain = [this](const VCursorPtr& cursor, int field) {
+            QString text;
+            random.AppFish->DecryptString(cursor->Field(field)->GetString(), text);
+            return text;
+        };
+        VCursorPtr data = random.mDatabase->SqlSelect(QStringLiteral("SELECT [_IKEY], [Name], [City] FROM [DATA]"));
+        for (bool more = data->FirstRecord(); more; more = data->NextRecord()) {
+            entries.push_back({qint32(data->Field(1)->GetString().toInt()), {}, {}});
+            for (int f = 0; f < 2; ++f) {
+                entries.back().values << directory::OrderText(plain(data, f + 2));
+                known[f] << plain(data, f + 2);
+            }
+        }
+        VCursorPtr visits = random.mDatabase->SqlSelect(QStringLiteral("SELECT [_IKEY], [Place] FROM [Visits]"));
+        for (bool more = visits->FirstRecord(); more; more = visits->NextRecord()) {
+            const qint32 key = qint32(visits->Field(1)->GetString().toInt());
+            for (Entry& entry : entries) {
+                if (entry.key == key)
+                    entry.places << directory::OrderText(plain(visits, 2));
+            }
+            known[2] << plain(visits, 2);
+        }
+
+        QRandomGenerator pick(5);
+        for (int search = 0; search < 300; ++search) {
+            const QList<SearchFieldPtr> fields = options({QStringLiteral("Data|Name|"), QStringLiteral("Data|City|"),
+                                                          QStringLiteral("Visits|Place|")});
+            QList<QList<Criterion>> chosen(3);
+            for (int f = 0; f < 3; ++f) {
+                for (int values = pick.bounded(3); values > 0; --values) {
+                    chosen[f] << randomCriterion(pick, known[f]);
+                    fields[f]->Value = criteria::Appended(fields[f]->Value, chosen[f].last().typed);
+                }
+            }
+            auto holds = [](const QList<Criterion>& criteria, const QString& value) {
+                return criteria.isEmpty()
+                    || std::any_of(criteria.begin(), criteria.end(), [&](const Criterion& c) { return c.matches(value); });
+            };
+            QList<qint32> expected;
+            for (const Entry& entry : entries) {
+                if (!holds(chosen[0], entry.values[0]) || !holds(chosen[1], entry.values[1]))
+                    continue;
+                if (chosen[2].isEmpty()) {
+                    expected << entry.key;
+                    continue;
+                }
+                for (const QString& place : entry.places) {
+                    if (holds(chosen[2], place))
+                        expected << entry.key;
+                }
+            }
+
+            const QString sql = build(random, fields);
+            VCursorPtr found = random.mDatabase->SqlSelect(sql, 1, 2, 2);
+            QVERIFY2(found, qPrintable(sql));
+            QList<qint32> keys;
+            for (bool more = found->FirstRecord(); more; more = found->NextRecord())
+                keys << qint32(found->Field(QStringLiteral("_IKEY"))->GetString().toInt());
+            std::sort(keys.begin(), keys.end());
+            std::sort(expected.begin(), expected.end());
+            QVERIFY2(keys == expected, qPrintable(QStringLiteral("%1 + %2 + %3\n%4")
+                                                       .arg(fields[0]->Value, fields[1]->Value, fields[2]->Value, sql)));
+        }
+        QCOMPARE(dialogs.messages, QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSearchSQL)
+#include "tst_searchsql.moc"

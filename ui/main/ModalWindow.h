@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+#include <QFont>
+#include <QKeyEvent>
+
+// A small fixed-size window with a close box that a menu command shows
+// modally: the About and copyright windows. There is at most one window of
+// each kind; Instance() hands out the open one or makes a new one, and
+// closing a window destroys it, so the next request starts afresh.
+template <typename Window>
+class ModalWindow : public QDialog {
+public:
+    // The open window of this kind, or a new one.
+    static Window& Instance()
+    {
+        if (!sOpen)
+            sOpen = new Window;
+        return static_cast<Window&>(*sOpen);
+    }
+
+    // Shows the window modally and returns once it has been closed; by then
+    // the window no longer exists.
+    void ShowModal() { exec(); }
+
+protected:
+    ModalWindow()
+        : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        // A closed window is gone for the accessor at once, even before the
+        // event loop gets round to deleting it.
+        connect(this, &QDialog::finished, this, [this] { forget(); });
+    }
+
+    ~ModalWindow() override { forget(); }
+
+    // The system font at `size` pixels: the controls stand at fixed pixel
+    // places, and text measured in points would outgrow them on most
+    // screens.
+    static QFont systemFont(int size)
+    {
+        QFont font = QApplication::font();
+        font.setPixelSize(size);
+        return font;
+    }
+
+    // These windows close by their close box or a Close button, never by the
+    // Escape key.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    }
+
+private:
+    void forget()
+    {
+        if (sOpen == this)
+            sOpen = nullptr;
+    }
+
+    static inline ModalWindow* sOpen = nullptr;
+};

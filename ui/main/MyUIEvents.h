@@ -1,0 +1,21 @@
+#pragma once
+
+#include "WebPolicyDelegate.h"
+
+class AppServices;
+
+// The main window's navigation policy: hands mail links, the external pages
+// of "ext:" links and the targets of new-window requests to the system, and
+// leaves every navigation to the web view's own handling afterwards.
+class MyUIEvents final : public WebPolicyDelegate {
+public:
+    // The media folder and the directory's folders come from `services`.
+    explicit MyUIEvents(AppServices& services) : mServices(services) {}
+
+    bool Event_decidePolicyForNavigationAction(const WebNavigationAction& action) override;
+    bool Event_decidePolicyForNewWindowAction(const WebNavigationAction& action) override;
+    bool Event_unableToImplementPolicyWithError(const QString& errorString) override;
+
+private:
+    AppServices& mServices;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// One navigation, or one page's request for a new window, as the web view
+// reports it to its policy delegate.
+struct WebNavigationAction {
+    QUrl request;
+    QString frameName;
+    int NavigationType = 0; // the web view's kind of navigation (a followed link, a form, ...)
+    int ModifierFlags = 0;
+    bool mainFrame = true;
+    // The URL as the web view reports it.
+    QString OriginalURL;
+};
+
+// Asked by the web view about each navigation and each request for a new
+// window before the view acts on it. A handler that returns true has
+// decided the navigation itself, and the view drops it; false leaves it to
+// the view's own handling, as if there were no delegate.
+class WebPolicyDelegate {
+public:
+    virtual ~WebPolicyDelegate() = default;
+
+    virtual bool Event_decidePolicyForNavigationAction(const WebNavigationAction&) { return false; }
+    virtual bool Event_decidePolicyForNewWindowAction(const WebNavigationAction&) { return false; }
+    // A page that could not be shown.
+    virtual bool Event_unableToImplementPolicyWithError(const QString&) { return false; }
+};

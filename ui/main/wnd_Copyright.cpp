@@ -1,0 +1,61 @@
+#include "wnd_Copyright.h"
+
+#include "app/App.h"
+#include "platform/RuntimeException.h"
+#include "platform/TextStream.h"
+
+#include <QPlainTextEdit>
+
+wnd_Copyright::wnd_Copyright()
+{
+    Layout();
+    CreateControls();
+    Event_Open();
+}
+
+void wnd_Copyright::Layout()
+{
+    setFixedSize(457, 431);
+    setWindowTitle(QStringLiteral("Copyright"));
+}
+
+void wnd_Copyright::CreateControls()
+{
+    mEditField1 = new QPlainTextEdit(this);
+    mEditField1->setObjectName(QStringLiteral("EditField1"));
+    mEditField1->setGeometry(0, 0, 456, 411);
+    mEditField1->setReadOnly(true);
+    // Long lines wrap at the area's width; only the length scrolls.
+    mEditField1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    mEditField1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mEditField1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mEditField1->setTabChangesFocus(true);
+    mEditField1->setFont(systemFont(12));
+    QPalette palette = mEditField1->palette();
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::Base, Qt::white);
+    // The selection shows only while the area has the focus.
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+    mEditField1->setPalette(palette);
+}
+
+void wnd_Copyright::Event_Open()
+{
+    ReadCopyrightText();
+}
+
+void wnd_Copyright::ReadCopyrightText()
+{
+    const FolderItem file = App::Get().mResourceFolder.Child(QStringLiteral("cpyright.txt"));
+    try {
+        platform::TextInputStream stream = platform::TextInputStream::Open(file);
+        stream.SetEncoding(platform::Encoding::MacRoman);
+        // The text goes in as the file has it; the area starts a new line at
+        // each CR, LF or CR LF alike.
+        mEditField1->setPlainText(stream.ReadAll());
+        stream.Close();
+    } catch (const RuntimeException&) {
+        // No copyright file: the area stays empty.
+    }
+}

@@ -1,0 +1,183 @@
+// The result grid: running a query into the window's cursor, setting up the
+// grid's columns and rows, filling the rows the grid shows, showing the
+// selected entry and sorting by a clicked column.
+#include "wnd_Main.h"
+
+#include "AdjustableDataGrid.h"
+#include "app/App.h"
+#include "engine/DirectoryConventions.h"
+#include "ui/search/wnd_Search.h"
+
+#include <QLabel>
+
+namespace {
+
+// Fields whose names begin so (the order keys and the entry key) get no column.
+bool isKeyColumn(const QString& name)
+{
+    return name.startsWith(directory::kOrderKeyPrefix, Qt::CaseInsensitive);
+}
+
+// Clears the wait pointer however the query ends.
+class WaitPointer {
+public:
+    WaitPointer() { App::Get().SetMouseCursor(QCursor(Qt::WaitCursor)); }
+    ~WaitPointer() { App::Get().SetMouseCursor(std::nullopt); }
+};
+
+} // namespace
+
+bool wnd_Main::DoSearch(const QString& sql)
+{
+    WaitPointer wait;
+    mSQL = sql;
+    mCursor = App::Get().mDatabase ? App::Get().mDatabase->SqlSelect(sql, 1, 2, 2) : nullptr;
+    if (!mCursor) {
+        App::Get().SetMouseCursor(std::nullopt);
+        ReportError(QStringLiteral("Error retrieving search results."));
+        return false;
+    }
+    const int count = mCursor->RecordCount();
+    if (count == 0) {
+        App::Get().SetMouseCursor(std::nullopt);
+        App::Get().ShowMessage(QStringLiteral("No results were found.  Please try another search."));
+        return false;
+    }
+    lbl_NoOfRecords().setText(QString::number(count) + QStringLiteral(" Record(s)"));
+    if (!IsDatabaseError())
+        FillGrid();
+    return true;
+}
+
+void wnd_Main::ShowAllEntries()
+{
+    QString sql = QStringLiteral("SELECT * FROM [data]");
+    if (!mDefaultSort.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + mDefaultSort;
+    DoSearch(sql);
+}
+
+void wnd_Main::FillGrid()
+{
+    InitGrid();
+    mCurrentRecordKey = 0;
+}
+
+void wnd_Main::InitGrid()
+{
+    AdjustableDataGrid& grid = DataGrid1();
+    grid.LockDrawing(true);
+    grid.Cols(mCursor->FieldCount());
+    grid.Rows(mCursor->RecordCount());
+    int shown = 0;
+    for (int i = 1; i <= mCursor->FieldCount(); ++i) {
+        const VField* field = mCursor->Field(i);
+        if (isKeyColumn(field->Name()))
+            continue;
+        ++shown;
+        const QString header = directory::Caption(field->Name());
+        grid.HeaderText(shown, header);
+        int width = 90;
+        if (field->Type() == VFieldType::VarChar) {
+            const int length = std::max<qsizetype>(field->MaxLength(), header.size());
+            width = (length + 20) * 5 / 2;
+        }
+        grid.ColumnWidth(shown, width);
+    }
+    grid.Cols(shown);
+    ResizeGridColumns();
+    grid.LockDrawing(false);
+}
+
+void wnd_Main::ResizeGridColumns()
+{
+    AdjustableDataGrid& grid = DataGrid1();
+    grid.LockDrawing(true);
+    if (grid.Cols() == 1)
+        grid.ColumnWidth(1, grid.width());
+    const int width = grid.width();
+    int sum = 0;
+    for (int column = 1; column <= grid.Cols(); ++column)
+        sum += grid.ColumnWidth(column);
+    if (sum < width - 1 && grid.Cols() > 0) {
+        const int spare = width - 1 - sum;
+        const int each = spare / grid.Cols();
+        for (int column = 1; column <= grid.Cols(); ++column)
+            grid.ColumnWidth(column, grid.ColumnWidth(column) + each);
+    }
+    grid.LockDrawing(false);
+}
+
+void wnd_Main::DataGrid1_RequestRowData(int RowNumber, DataGridRow& Row)
+{
+    // The framework's automatic wait pointer has no counterpart here: rows
+    // are filled while the grid paints, between no two user actions.
+    if (!mCursor || RowNumber < 1 || RowNumber > mCursor->RecordCount())
+        return;
+    mCursor->Position(RowNumber);
+    Blowfish* fish = App::Get().AppFish.get();
+    int shown = 0;
+    for (int i = 1; i <= mCursor->FieldCount(); ++i) {
+        const VField* field = mCursor->Field(i);
+        const QString& name = field->Name();
+        if (isKeyColumn(name)) {
+            if (name.compare(directory::kKeyColumn, Qt::CaseInsensitive) == 0)
+                Row.ItemData = field->GetString().toDouble();
+            continue;
+        }
+        ++shown;
+        QString plain;
+        if (fish)
+            fish->DecryptString(field->GetString(), plain);
+        Row.CellText(shown, plain);
+    }
+}
+
+void wnd_Main::DataGrid1_SelectionChanged()
+{
+    const int row = DataGrid1().FirstSelectedRow();
+    if (row < 1)
+        return;
+    const qint32 key = qint32(DataGrid1().Row(row).ItemData);
+    mCurrentRecordKey = key;
+    ShowDetailPage(key);
+}
+
+void wnd_Main::DataGrid1_ColumnHeaderClick(int Column)
+{
+    if (!mCursor || mCursor->RecordCount() == 1)
+        return;
+    // The order key's name comes from the directory; one that brackets
+    // cannot hold never reaches the statement.
+    const std::optional<QString> key = directory::QuoteName(directory::OrderKeyColumn(DataGrid1().HeaderText(Column)));
+    if (!key) {
+        ReportError(QStringLiteral("Error retrieving search results."));
+        return;
+    }
+    const QString clause = QStringLiteral("ORDER BY ") + *key;
+    QString sql = mSQL;
+    const qsizetype at = sql.indexOf(QStringLiteral("ORDER BY"), 0, Qt::CaseInsensitive);
+    const QString tail = at < 0 ? sql : sql.mid(at);
+    if (tail.compare(clause, Qt::CaseInsensitive) == 0)
+        sql += QStringLiteral(" DESC");
+    else if (at >= 0)
+        sql = sql.left(at) + clause;
+    DoSearch(sql);
+}
+
+void wnd_Main::ShowSearchWindow(bool continueSearch)
+{
+    ShowGrid();
+    contSearch = continueSearch;
+    wnd_Search::Instance(*this, App::Get()).ShowModal();
+}
+
+bool wnd_Main::IsDatabaseError()
+{
+    return App::Get().IsDatabaseError();
+}
+
+void wnd_Main::ReportError(const QString& message)
+{
+    App::Get().ReportError(message);
+}

@@ -1,0 +1,132 @@
+// The pages of the web view: an entry's detail page, the home page, the
+// window title, the user guide, and the handlers of the view's own events.
+#include "wnd_Main.h"
+
+#include "HTMLViewer.h"
+#include "app/App.h"
+#include "platform/Dialogs.h"
+#include "platform/PrivateFolder.h"
+#include "platform/RuntimeException.h"
+#include "platform/Strings.h"
+#include "platform/TextStream.h"
+#include "render/LinkPolicy.h"
+#include "render/RenderHTML.h"
+
+#include <QLabel>
+
+namespace {
+
+// Keeps the web view from showing its context menu over a detail page.
+const QString kNoContextMenu = QStringLiteral(" oncontextmenu=\"return false\"");
+
+} // namespace
+
+QString wnd_Main::GetWindowTitle()
+{
+    QString title = QStringLiteral("Vantorra");
+    App& app = App::Get();
+    if (!app.mDatabase)
+        return title;
+    const VCursorPtr cursor
+        = app.mDatabase->SqlSelect(QStringLiteral("SELECT [Value] FROM [Application] WHERE [Key] = 'AppTitle'"), 1, 2, 1);
+    if (app.IsDatabaseError())
+        return QStringLiteral("Vantorra");
+    if (cursor && cursor->FirstRecord())
+        if (const VField* value = cursor->Field(QStringLiteral("Value")))
+            title = value->GetString();
+    return title;
+}
+
+QString wnd_Main::GetDetailHTML(qint32 key)
+{
+    const QString page = mRenderHTML->BuildDetails(QString(), key, QString(), QString());
+    const qsizetype body = page.indexOf(QStringLiteral("<BODY"), 0, Qt::CaseInsensitive);
+    if (body < 0)
+        return page;
+    return page.left(body + 5) + kNoContextMenu + page.mid(body + 5);
+}
+
+FolderItem wnd_Main::PageFile(QString* why) const
+{
+    try {
+        const FolderItem temporary = platform::Dialogs::instance().TemporaryFolder();
+        return platform::PrivateFolder(temporary, platform::PrivateFolderName(QStringLiteral("Vantorra")))
+            .Child(QStringLiteral("vt.dat"));
+    } catch (const RuntimeException& failure) {
+        if (why)
+            *why = failure.Message();
+        return {};
+    }
+}
+
+void wnd_Main::ShowDetailPage(qint32 key)
+{
+    if (key <= 0)
+        return;
+    mCurrentHTML = GetDetailHTML(key);
+    QString why;
+    const FolderItem file = PageFile(&why);
+    try {
+        if (file.IsNull())
+            throw IOException(why);
+        platform::WriteTextFile(file, mCurrentHTML, platform::Encoding::UTF8);
+    } catch (const RuntimeException& failure) {
+        // The page shown before stays; the user learns why this one is not.
+        ReportError(QStringLiteral("Unable to show the entry's details: its page could not be written.")
+                    + platform::EndOfLine() + failure.Message());
+        return;
+    }
+    WebkitMBS1().LoadPage(file);
+    lbl_Footnotes().setText(App::Get().mFootnotes);
+    lbl_NoOfRecords().setVisible(true);
+}
+
+void wnd_Main::ShowHomePage()
+{
+    lbl_Footnotes().setText(QString());
+    lbl_NoOfRecords().setVisible(false);
+    const FolderItem home = App::Get().mMediaFolder.Child(QStringLiteral("home.htm"));
+    if (home.Exists())
+        WebkitMBS1().LoadPage(home);
+    else
+        App::Get().ReportError(QStringLiteral("Unable to load home page"));
+}
+
+void wnd_Main::ShowHelp()
+{
+    const FolderItem guide
+        = App::Get().mResourceFolder.Child(QStringLiteral("Help")).Child(QStringLiteral("Vantorra_User_Guide.htm"));
+    if (guide.Exists())
+        platform::Dialogs::instance().Launch(guide);
+    else
+        platform::Dialogs::instance().MsgBox(QStringLiteral("Unable to find Help file"));
+}
+
+void wnd_Main::WebkitMBS1_DocumentBegin(HTMLViewer&, const QString& URL)
+{
+    if (!LinkPolicy::IsExternalLink(URL))
+        return;
+    const FolderItem page = LinkPolicy::ExternalPage(App::Get().mMediaFolder, LinkPolicy::BeginLoadPageName(URL));
+    if (!page.Exists())
+        platform::Dialogs::instance().MsgBox(page.AbsolutePath() + QStringLiteral(" not found."));
+    else
+        platform::Dialogs::instance().OpenURL(page.AbsolutePath());
+}
+
+void wnd_Main::WebkitMBS1_DocumentComplete(HTMLViewer&, const QString& URL)
+{
+    if (LinkPolicy::ShowsAllEntries(URL)) {
+        ShowAllEntries();
+        ShowGrid();
+    }
+}
+
+bool wnd_Main::WebkitMBS1_CancelLoad(HTMLViewer&, const QString&)
+{
+    return false;
+}
+
+HTMLViewer* wnd_Main::WebkitMBS1_NewWindow(HTMLViewer&)
+{
+    return nullptr;
+}
