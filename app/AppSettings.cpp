@@ -25,7 +25,7 @@ void App::LoadSettings()
     if (mResourceFolder.IsNull())
         throw NilObjectException(QStringLiteral("No resource folder to look in."));
     FolderItem candidate = mResourceFolder.Child(kSettingsFile);
-    for (int steps = 0; !candidate.Exists() && steps < kFoldersAbove; ++steps) {
+    for (int steps = 0; !candidate.IsRegularFile() && steps < kFoldersAbove; ++steps) {
         mResourceFolder = mResourceFolder.Parent();
         if (mResourceFolder.IsNull())
             throw NilObjectException(QStringLiteral("The settings search reached the top of the volume."));

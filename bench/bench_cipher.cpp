@@ -1,5 +1,5 @@
 // How fast the directory's values decipher, and how the block function
-// compares with OpenSSL's on the same blocks.
+// compares with OpenSSL's like-for-like block function on the same blocks.
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include "AllocationCounter.h"
 #include "Stopwatch.h"
@@ -91,10 +91,11 @@ int main()
                 sink = quint32(d[0] ^ d[1]);
             }
     });
-    std::printf("  EncryptLong          %7.2f ns per block\n", ours * 1e9);
-    std::printf("  OpenSSL BF_ecb_encrypt %5.2f ns per block   ratio %.2f (target <= 1.5)\n", theirs * 1e9,
-                ours / theirs);
-    std::printf("  OpenSSL BF_encrypt   %7.2f ns per block   ratio %.2f\n", theirsWords * 1e9,
+    // BF_encrypt works on the two 32-bit halves as EncryptLong does: it is
+    // the floor. BF_ecb_encrypt also packs and unpacks the bytes.
+    std::printf("  EncryptLong              %7.2f ns per block\n", ours * 1e9);
+    std::printf("  floor: OpenSSL BF_encrypt %6.2f ns per block   ratio %.2f (target <= 1.5)\n", theirsWords * 1e9,
                 ours / theirsWords);
+    std::printf("  OpenSSL BF_ecb_encrypt   %7.2f ns per block   ratio %.2f\n", theirs * 1e9, ours / theirs);
     return 0;
 }

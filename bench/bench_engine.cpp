@@ -1,11 +1,14 @@
 // The engine layer on a directory of a million entries, each figure beside
-// SQLite's own work on the same query: the all-entries statement, rows read
-// at random positions, the search's binary-search probes, and the memory a
-// cursor holds per record.
+// its floor: SQLite doing the same work on a connection opened exactly as the
+// engine opens its own (read-only, immutable, same pragmas and cache), with
+// its statements prepared once. Measured: the all-entries statement, rows
+// read at random positions, the search's binary-search probes, and the
+// memory a cursor holds per record.
 #include "Stopwatch.h"
 #include "SyntheticDirectory.h"
 
 #include "cipher/Blowfish.h"
+#include "engine/Connection.h"
 #include "engine/DatabaseEngine.h"
 #include "engine/DirectoryConventions.h"
 #include "engine/VDatabase.h"
@@ -14,26 +17,54 @@
 #include <QRandomGenerator>
 #include <cstdio>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
 volatile qsizetype sink;
 
-// SQLite walking a statement to its end, reading the first column.
-double sqliteWalk(sqlite3* db, const char* sql, qint64* rows = nullptr)
+Statement prepareOnce(sqlite3* db, const char* sql)
 {
-    Stopwatch watch;
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    qint64 n = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        sink = sqlite3_column_int64(stmt, 0);
-        ++n;
-    }
-    sqlite3_finalize(stmt);
-    if (rows)
-        *rows = n;
-    return watch.seconds();
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        std::fprintf(stderr, "cannot prepare %s: %s\n", sql, sqlite3_errmsg(db));
+    return Statement(stmt);
+}
+
+// SQLite walking a prepared statement to its end, reading the first column.
+void walk(sqlite3_stmt* stmt)
+{
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        sink = qsizetype(sqlite3_column_int64(stmt, 0));
+    sqlite3_reset(stmt);
+}
+
+// The same, keeping the first column.
+std::vector<qint64> collect(sqlite3_stmt* stmt)
+{
+    std::vector<qint64> ids;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        ids.push_back(sqlite3_column_int64(stmt, 0));
+    sqlite3_reset(stmt);
+    return ids;
+}
+
+// Every column of the row with that rowid, as text, the way a cursor reads it.
+void readRow(sqlite3_stmt* byRowid, qint64 rowid)
+{
+    sqlite3_bind_int64(byRowid, 1, rowid);
+    if (sqlite3_step(byRowid) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(byRowid); ++c) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(byRowid, c));
+            sink = QString::fromUtf8(text, sqlite3_column_bytes(byRowid, c)).size();
+        }
+    sqlite3_reset(byRowid);
+}
+
+void printRatio(const char* what, double engine, double floor, const char* unit, double scale, const char* target)
+{
+    std::printf("  %-34s engine %9.3f %s   floor %9.3f %s   ratio %.2f%s\n", what, engine * scale, unit,
+                floor * scale, unit, engine / floor, target);
 }
 
 } // namespace
@@ -51,28 +82,35 @@ int main(int argc, char** argv)
     DatabaseEngine::ThrowExceptions(false);
     VDatabase db;
     db.Open(FolderItem(path));
-    if (db.ErrNumber()) {
-        std::printf("cannot open: %s\n", qPrintable(db.ErrString()));
+    int error = 0;
+    QString errorText;
+    const std::shared_ptr<Connection> floorConnection = Connection::Open(FolderItem(path), error, errorText);
+    if (db.ErrNumber() || !floorConnection) {
+        std::printf("cannot open: %s%s\n", qPrintable(db.ErrString()), qPrintable(errorText));
         return 1;
     }
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_exec(raw, "PRAGMA cache_size = -3072", nullptr, nullptr, nullptr);
+    sqlite3* raw = floorConnection->handle();
+    std::printf("Floors: SQLite on a connection opened as the engine opens its own, statements prepared once.\n");
 
     // 1. All entries in the default order, up to a known record count.
     const QString all = QStringLiteral("SELECT * FROM [data] ORDER BY [Data].[_ILast|Name], [Data].[_IFirst|Name]");
-    double best = 1e9, reference = 1e9;
+    const Statement ordered = prepareOnce(raw, "SELECT rowid FROM DATA ORDER BY [_ILast|Name], [_IFirst|Name]");
+    double engineAll = 1e9, floorAll = 1e9;
     VCursorPtr cursor;
-    for (int run = 0; run < 3; ++run) {
-        reference = qMin(reference, sqliteWalk(raw, "SELECT rowid FROM DATA ORDER BY [_ILast|Name], [_IFirst|Name]"));
+    for (int run = 0; run < 7; ++run) {
+        {
+            Stopwatch watch;
+            walk(ordered.get());
+            floorAll = qMin(floorAll, watch.seconds());
+        }
+        cursor.reset();
         Stopwatch watch;
         cursor = db.SqlSelect(all, 1, 2, 2);
         sink = cursor->RecordCount();
-        best = qMin(best, watch.seconds());
+        engineAll = qMin(engineAll, watch.seconds());
     }
-    std::printf("\nAll entries, default sort, SqlSelect to RecordCount (%d records)\n", cursor->RecordCount());
-    std::printf("  cursor %8.3f s   SQLite ordered rowid scan %8.3f s   ratio %.2f (target <= 2)\n", best, reference,
-                best / reference);
+    std::printf("\nAll entries, default sort: SqlSelect to RecordCount (%d records)\n", cursor->RecordCount());
+    printRatio("against the ordered rowid scan", engineAll, floorAll, "s ", 1, " (target <= 1.15)");
     std::printf("  memory held by the cursor: %.1f bytes per record (target <= 16)\n", cursor->BytesPerRecord());
 
     // 2. Random rows, every field read, as the grid asks for them.
@@ -80,52 +118,54 @@ int main(int argc, char** argv)
     std::vector<int> rows(1000);
     for (int& r : rows)
         r = 1 + int(random.bounded(cursor->RecordCount()));
+    const std::vector<qint64> orderedIds = collect(ordered.get());
+    const Statement byRowid = prepareOnce(raw, "SELECT * FROM DATA WHERE rowid = ?1");
+    double engineRow = 1e9, floorRow = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        {
+            Stopwatch watch;
+            for (int r : rows) {
+                cursor->Position(r);
+                for (int f = 1; f <= cursor->FieldCount(); ++f)
+                    sink = cursor->Field(f)->GetString().size();
+            }
+            engineRow = qMin(engineRow, watch.seconds() / double(rows.size()));
+        }
+        Stopwatch watch;
+        for (int r : rows)
+            readRow(byRowid.get(), orderedIds[size_t(r - 1)]);
+        floorRow = qMin(floorRow, watch.seconds() / double(rows.size()));
+    }
+    std::printf("\n1,000 rows at random positions, every field read\n");
+    printRatio("against SQLite by rowid, per row", engineRow, floorRow, "us", 1e6, " (target well under 1000 us)");
+
+    // 3. The rank finder's pattern: an ordered result and 20 probes, each
+    // reading and deciphering the probed value.
     Blowfish fish;
     fish.Key(MemoryBlock::FromString(directory::convKey(QStringLiteral("Last Name"), QStringLiteral("First Name"))));
-    Stopwatch rowWatch;
+    const Statement byTown = prepareOnce(raw, "SELECT rowid FROM DATA ORDER BY [_ITown]");
+    const Statement townOf = prepareOnce(raw, "SELECT Town FROM DATA WHERE rowid = ?1");
     QString plain;
-    for (int r : rows) {
-        cursor->Position(r);
-        for (int f = 1; f <= cursor->FieldCount(); ++f) {
-            const QString stored = cursor->Field(f)->GetString();
-            sink = stored.size();
-        }
-    }
-    const double perRow = rowWatch.seconds() / double(rows.size());
-    // SQLite fetching the same rows by rowid and reading their columns.
-    std::vector<qint64> rowids;
-    {
-        VCursorPtr ids = db.SqlSelect(QStringLiteral("SELECT rowid FROM [data] ORDER BY [Data].[_ILast|Name], [Data].[_IFirst|Name]"));
-        for (int r : rows) {
-            ids->Position(r);
-            rowids.push_back(ids->Field(1)->GetString().toLongLong());
-        }
-    }
-    Stopwatch directWatch;
-    sqlite3_stmt* byRowid = nullptr;
-    sqlite3_prepare_v2(raw, "SELECT * FROM DATA WHERE rowid = ?", -1, &byRowid, nullptr);
-    for (qint64 id : rowids) {
-        sqlite3_bind_int64(byRowid, 1, id);
-        if (sqlite3_step(byRowid) == SQLITE_ROW)
-            for (int c = 0; c < sqlite3_column_count(byRowid); ++c) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(byRowid, c));
-                sink = QString::fromUtf8(text, sqlite3_column_bytes(byRowid, c)).size();
-            }
-        sqlite3_reset(byRowid);
-    }
-    sqlite3_finalize(byRowid);
-    const double directPerRow = directWatch.seconds() / double(rowids.size());
-    std::printf("\n1,000 rows at random positions, every field read\n");
-    std::printf("  cursor %8.1f us per row   SQLite by rowid %8.1f us per row (target well under 1000 us)\n",
-                perRow * 1e6, directPerRow * 1e6);
-
-    // 3. The rank finder's pattern: an ordered result and 20 probes.
-    const QString ordered = QStringLiteral("SELECT * FROM [DATA] ORDER BY [_ITown]");
-    double probeBest = 1e9, scanReference = 1e9;
+    double engineProbe = 1e9, floorProbe = 1e9;
     for (int run = 0; run < 3; ++run) {
-        scanReference = qMin(scanReference, sqliteWalk(raw, "SELECT rowid FROM DATA ORDER BY [_ITown]"));
+        {
+            Stopwatch watch;
+            const std::vector<qint64> ids = collect(byTown.get());
+            int lo = 0, hi = int(ids.size());
+            for (int probe = 0; probe < 20; ++probe) {
+                const int mid = lo + (hi - lo) / 2;
+                sqlite3_bind_int64(townOf.get(), 1, ids[size_t(mid)]);
+                if (sqlite3_step(townOf.get()) == SQLITE_ROW) {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(townOf.get(), 0));
+                    fish.DecryptString(QString::fromUtf8(text, sqlite3_column_bytes(townOf.get(), 0)), plain);
+                }
+                sqlite3_reset(townOf.get());
+                (probe % 2 ? lo : hi) = mid;
+            }
+            floorProbe = qMin(floorProbe, watch.seconds());
+        }
         Stopwatch watch;
-        VCursorPtr finder = db.SqlSelect(ordered, 1, 2, 1);
+        VCursorPtr finder = db.SqlSelect(QStringLiteral("SELECT * FROM [DATA] ORDER BY [_ITown]"), 1, 2, 1);
         int lo = 0, hi = finder->RecordCount();
         finder->FirstRecord();
         for (int probe = 0; probe < 20; ++probe) {
@@ -134,12 +174,9 @@ int main(int argc, char** argv)
             fish.DecryptString(finder->Field(QStringLiteral("Town"))->GetString(), plain);
             (probe % 2 ? lo : hi) = mid;
         }
-        probeBest = qMin(probeBest, watch.seconds());
+        engineProbe = qMin(engineProbe, watch.seconds());
     }
     std::printf("\nOrdered by [_ITown], then 20 binary-search probes\n");
-    std::printf("  cursor %8.3f s   SQLite ordered rowid scan %8.3f s   ratio %.2f (target <= 2)\n", probeBest,
-                scanReference, probeBest / scanReference);
-
-    sqlite3_close(raw);
+    printRatio("against the scan and 20 reads", engineProbe, floorProbe, "s ", 1, " (target <= 2)");
     return 0;
 }

@@ -1,6 +1,7 @@
-// How long one detail page takes to render, against the same record queries
-// run bare in SQLite (prepared, stepped through and every column read as
-// text, nothing deciphered).
+// How long one detail page takes to render, against its floor: the same
+// record queries run bare in SQLite on a connection opened as the engine
+// opens its own, each prepared once and run with the key bound, stepped
+// through, and the fields the page shows read as text, nothing deciphered.
 //
 //     bench_render [DIRECTORY [TEMPLATE]]
 //
@@ -10,7 +11,9 @@
 #include "Stopwatch.h"
 
 #include "app/App.h"
+#include "engine/Connection.h"
 #include "engine/DatabaseEngine.h"
+#include "engine/DirectoryConventions.h"
 #include "platform/TextStream.h"
 #include "render/RenderHTML.h"
 
@@ -44,26 +47,42 @@ FolderItem databaseOf(const FolderItem& disc)
         .Child(settings.value(QStringLiteral("DatabaseFile")));
 }
 
-// The tables the renderer queries for one page, one entry per query: one for
-// every RELTABLE tag and one for every DATA tag outside them. Tags outside
-// the sections count too, so this is an upper bound for unusual templates.
-QStringList queriedTables(const QString& text)
+// One record query of a page: its table, and the fields the page shows from
+// it.
+struct PageQuery {
+    QString table;
+    QStringList fields;
+};
+
+// The renderer's queries for one page: one for every RELTABLE tag and one for
+// every DATA tag outside them. Tags outside the sections count too, so this
+// is an upper bound for unusual templates.
+QList<PageQuery> pageQueries(const QString& text)
 {
     static const QRegularExpression relTable(QStringLiteral("<RELTABLE>(.*?)</RELTABLE>"),
                                              QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression data(QStringLiteral("<DATA>(.*?)</DATA>"),
                                          QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression table(QStringLiteral("<,?\\[(.*?)\\]\\.\\["));
-    QStringList tables;
+    static const QRegularExpression field(QStringLiteral("<,?\\[(.*?)\\]\\.\\[(.*?)\\]"));
+    QList<PageQuery> queries;
+    auto add = [&queries](const QString& tags) {
+        PageQuery query;
+        for (const auto& match : field.globalMatch(tags)) {
+            if (query.table.isEmpty())
+                query.table = match.captured(1);
+            query.fields << match.captured(2);
+        }
+        if (!query.table.isEmpty())
+            queries << query;
+    };
     QString outside = text;
     for (const auto& match : relTable.globalMatch(text)) {
-        tables << table.match(match.captured(1)).captured(1);
+        add(match.captured(1));
         outside.replace(match.captured(0), QString());
     }
     for (const auto& match : data.globalMatch(outside))
-        tables << table.match(match.captured(1)).captured(1);
-    tables.removeAll(QString());
-    return tables;
+        add(match.captured(1));
+    return queries;
 }
 
 } // namespace
@@ -96,7 +115,7 @@ int main(int argc, char** argv)
     renderer.Initialize();
     const QByteArray bytes = templateBytes.readAll();
     renderer.SetTemplate(bytes);
-    const QStringList tables = queriedTables(QString::fromUtf8(bytes));
+    const QList<PageQuery> queries = pageQueries(QString::fromUtf8(bytes));
 
     // A spread of entries over the whole directory.
     std::vector<qint32> keys;
@@ -114,35 +133,81 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const long pages = long(keys.size());
-    const double rendered = bestPerItem(pages, [&] {
-        for (const qint32 key : keys)
-            sink = renderer.BuildDetails(QString(), key, QString(), QString()).size();
-    });
+    int error = 0;
+    QString errorText;
+    const std::shared_ptr<Connection> connection = Connection::Open(database, error, errorText);
+    if (!connection) {
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(database.NativePath()), qPrintable(errorText));
+        return 1;
+    }
+    sqlite3* db = connection->handle();
+    auto recordQuery = [](const QString& table, const QString& key) {
+        return (QStringLiteral("SELECT * FROM [") + table + QStringLiteral("] WHERE ([") + table
+                + QStringLiteral("].[_IKEY]=") + key + u')')
+            .toUtf8();
+    };
+    auto readFields = [](sqlite3_stmt* stmt, const std::vector<int>& columns) {
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            for (int c : columns)
+                sink = sqlite3_column_bytes(stmt, c) + (sqlite3_column_text(stmt, c) != nullptr);
+    };
 
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(database.NativePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const double bare = bestPerItem(pages, [&] {
-        for (const qint32 key : keys) {
-            for (const QString& table : tables) {
-                const QByteArray sql = (QStringLiteral("SELECT * FROM [") + table + QStringLiteral("] WHERE ([")
-                                        + table + QStringLiteral("].[_IKEY]=") + QString::number(key) + u')')
-                                           .toUtf8();
-                sqlite3_stmt* stmt = nullptr;
-                if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) == SQLITE_OK) {
-                    while (sqlite3_step(stmt) == SQLITE_ROW)
-                        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-                            sink = sqlite3_column_bytes(stmt, c) + (sqlite3_column_text(stmt, c) != nullptr);
+    // The floor: each query prepared once and run with the key bound, every
+    // row stepped through and the fields the page shows read as text.
+    struct FloorQuery {
+        Statement stmt;
+        std::vector<int> columns;
+    };
+    std::vector<FloorQuery> prepared;
+    for (const PageQuery& query : queries) {
+        const QByteArray sql = recordQuery(query.table, QStringLiteral("?1"));
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr);
+        FloorQuery floor{Statement(stmt), {}};
+        for (const QString& name : query.fields)
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                if (directory::BarSpelled(name).compare(QString::fromUtf8(sqlite3_column_name(stmt, c)),
+                                                         Qt::CaseInsensitive) == 0)
+                    floor.columns.push_back(c);
+        prepared.push_back(std::move(floor));
+    }
+    // Each figure is the best of several rounds, taken in turn, so that a
+    // busy machine weighs on all of them alike.
+    const long pages = long(keys.size());
+    double rendered = 1e9, bare = 1e9, fromText = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        rendered = qMin(rendered, bestPerItem(pages, [&] {
+            for (const qint32 key : keys)
+                sink = renderer.BuildDetails(QString(), key, QString(), QString()).size();
+        }));
+        bare = qMin(bare, bestPerItem(pages, [&] {
+            for (const qint32 key : keys)
+                for (const FloorQuery& query : prepared) {
+                    sqlite3_bind_int64(query.stmt.get(), 1, key);
+                    readFields(query.stmt.get(), query.columns);
+                    sqlite3_reset(query.stmt.get());
                 }
-                sqlite3_finalize(stmt);
-            }
-        }
-    });
-    sqlite3_close(db);
+        }));
+        // For comparison: the same queries prepared from their text every time.
+        fromText = qMin(fromText, bestPerItem(pages, [&] {
+            for (const qint32 key : keys)
+                for (qsizetype q = 0; q < queries.size(); ++q) {
+                    const QByteArray sql = recordQuery(queries[q].table, QString::number(key));
+                    sqlite3_stmt* stmt = nullptr;
+                    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) == SQLITE_OK)
+                        readFields(stmt, prepared[size_t(q)].columns);
+                    sqlite3_finalize(stmt);
+                }
+        }));
+    }
 
     std::printf("directory %s, template %s\n", qPrintable(database.NativePath()), qPrintable(templateFile.NativePath()));
-    std::printf("%ld entries sampled, %lld queries per page\n", pages, static_cast<long long>(tables.size()));
-    std::printf("  render one page        %9.1f us\n", rendered * 1e6);
-    std::printf("  same queries, bare     %9.1f us   ratio %.2f\n", bare * 1e6, rendered / bare);
+    std::printf("%ld entries sampled, %lld queries per page; SQLite opened as the engine opens it\n", pages,
+                static_cast<long long>(queries.size()));
+    std::printf("  render one page                          %9.1f us\n", rendered * 1e6);
+    std::printf("  floor: same queries, prepared once       %9.1f us   ratio %.2f (target <= 2)\n", bare * 1e6,
+                rendered / bare);
+    std::printf("  same queries, prepared from text         %9.1f us   ratio %.2f\n", fromText * 1e6,
+                rendered / fromText);
     return 0;
 }

@@ -1,7 +1,5 @@
 #include "RowSource.h"
 
-#include <limits>
-
 namespace {
 
 QString columnText(sqlite3_stmt* stmt, int column)
@@ -23,36 +21,27 @@ QString columnText(sqlite3_stmt* stmt, int column)
 
 } // namespace
 
-KeyedRows::KeyedRows(std::shared_ptr<Connection> connection, Statement rowStatement, int tables)
-    : mConnection(std::move(connection)), mRow(std::move(rowStatement)), mTables(tables)
+KeyedRows::KeyedRows(CachedStatement rowStatement, int tables, std::shared_ptr<const RowidList> rowids)
+    : mRow(std::move(rowStatement)), mTables(tables), mRowids(std::move(rowids))
 {
 }
 
-bool KeyedRows::load(sqlite3_stmt* identityScan)
+std::shared_ptr<RowidList> KeyedRows::scan(sqlite3_stmt* identityScan, int tables)
 {
+    auto rowids = std::make_shared<RowidList>();
     int rc;
-    while ((rc = sqlite3_step(identityScan)) == SQLITE_ROW) {
-        for (int t = 0; t < mTables; ++t) {
-            const qint64 id = sqlite3_column_int64(identityScan, t);
-            if (!mIsWide && (id < 0 || id > qint64(std::numeric_limits<quint32>::max()))) {
-                mWide.assign(mNarrow.begin(), mNarrow.end());
-                mNarrow = {};
-                mIsWide = true;
-            }
-            if (mIsWide)
-                mWide.push_back(id);
-            else
-                mNarrow.push_back(quint32(id));
-        }
-    }
-    mNarrow.shrink_to_fit();
-    mWide.shrink_to_fit();
-    return rc == SQLITE_DONE;
+    while ((rc = sqlite3_step(identityScan)) == SQLITE_ROW)
+        for (int t = 0; t < tables; ++t)
+            rowids->append(sqlite3_column_int64(identityScan, t));
+    if (rc != SQLITE_DONE)
+        return nullptr;
+    rowids->trim();
+    return rowids;
 }
 
 int KeyedRows::count() const
 {
-    return int((mIsWide ? mWide.size() : mNarrow.size()) / size_t(mTables));
+    return int(mRowids->size() / size_t(mTables));
 }
 
 void KeyedRows::select(int index)
@@ -64,12 +53,11 @@ bool KeyedRows::fetch()
 {
     if (mFetched == mSelected)
         return mHasRow;
-    sqlite3_stmt* row = mRow.get();
-    sqlite3_reset(row);
+    CachedStatement::RowParameters rowids;
     const size_t base = size_t(mSelected) * size_t(mTables);
     for (int t = 0; t < mTables; ++t)
-        sqlite3_bind_int64(row, t + 1, mIsWide ? mWide[base + t] : qint64(mNarrow[base + t]));
-    mHasRow = sqlite3_step(row) == SQLITE_ROW;
+        rowids.append(mRowids->at(base + t));
+    mHasRow = mRow.runForRow(rowids);
     mFetched = mSelected;
     return mHasRow;
 }
@@ -86,8 +74,7 @@ QString KeyedRows::text(int column)
 
 double KeyedRows::bytesPerRow() const
 {
-    const size_t bytes = mIsWide ? mWide.capacity() * sizeof(qint64) : mNarrow.capacity() * sizeof(quint32);
-    return count() ? double(bytes) / count() : 0.0;
+    return count() ? double(mRowids->bytes()) / count() : 0.0;
 }
 
 bool StoredRows::load(sqlite3_stmt* stmt)

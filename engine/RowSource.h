@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Connection.h"
+#include "RowidList.h"
+
 #include <QString>
-#include <sqlite3.h>
 #include <memory>
 #include <vector>
 
@@ -17,29 +19,15 @@ public:
     virtual double bytesPerRow() const = 0;
 };
 
-struct StatementDeleter {
-    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
-// An open SQLite connection, shared by the database object and its cursors,
-// closed when the last of them lets go.
-class Connection {
-public:
-    explicit Connection(sqlite3* db) : mDb(db) {}
-    ~Connection() { sqlite3_close_v2(mDb); }
-    sqlite3* handle() const { return mDb; }
-
-private:
-    sqlite3* mDb;
-};
-
 // Rows kept as rowid tuples in the result's order, each fetched when read.
 class KeyedRows final : public RowSource {
 public:
-    KeyedRows(std::shared_ptr<Connection> connection, Statement rowStatement, int tables);
-    // Walks the identity scan; false (with the engine's error pending) on failure.
-    bool load(sqlite3_stmt* identityScan);
+    // `rowids` holds `tables` rowids a row, one for each parameter of the
+    // row statement.
+    KeyedRows(CachedStatement rowStatement, int tables, std::shared_ptr<const RowidList> rowids);
+    // The rowids an identity scan gives, walked to its end; none (with the
+    // engine's error pending) on failure.
+    static std::shared_ptr<RowidList> scan(sqlite3_stmt* identityScan, int tables);
 
     int count() const override;
     void select(int index) override;
@@ -50,13 +38,9 @@ public:
 private:
     bool fetch();
 
-    std::shared_ptr<Connection> mConnection;
-    Statement mRow;
+    CachedStatement mRow;
     int mTables;
-    // Rowids fit 32 bits in every directory; wider ones switch to 64 bits.
-    std::vector<quint32> mNarrow;
-    std::vector<qint64> mWide;
-    bool mIsWide = false;
+    std::shared_ptr<const RowidList> mRowids;
     int mSelected = -1;
     int mFetched = -1;   // the index whose values mRow holds
     bool mHasRow = false;

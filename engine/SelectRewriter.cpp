@@ -2,6 +2,8 @@
 
 #include <QList>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 enum class Kind { Word, Quoted, Number, Punct, Parameter, Literal };
@@ -82,11 +84,26 @@ bool tokenize(const QString& s, QList<Token>& tokens)
     return depth == 0;
 }
 
+// A name as SQLite reads it: [name], "name" and `name` lose their quotes,
+// and a doubled quote inside stands for one.
+QString unquoted(QStringView name)
+{
+    if (name.size() < 2)
+        return name.toString();
+    const QChar open = name.front();
+    if (open == u'[')
+        return name.mid(1, name.size() - 2).toString();
+    if (open == u'"' || open == u'`')
+        return name.mid(1, name.size() - 2).toString().replace(QString(2, open), QString(open));
+    return name.toString();
+}
+
 } // namespace
 
-std::optional<SelectSplit> SplitSelect(const QString& sql)
+std::optional<SelectSplit> SplitSelect(const QString& sql, const RowidNameLookup& rowidName)
 {
     QList<Token> tokens;
+    tokens.reserve(sql.size() / 4 + 8);
     if (!tokenize(sql, tokens))
         return std::nullopt;
     while (!tokens.isEmpty() && tokens.last().kind == Kind::Punct && sql[tokens.last().begin] == u';')
@@ -99,16 +116,18 @@ std::optional<SelectSplit> SplitSelect(const QString& sql)
             return std::nullopt;
 
     auto text = [&](const Token& t) { return QStringView(sql).mid(t.begin, t.end - t.begin); };
-    auto isWord = [&](const Token& t, const char* word) {
-        return t.kind == Kind::Word && text(t).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    auto isWord = [&](const Token& t, QLatin1StringView word) {
+        return t.kind == Kind::Word && t.end - t.begin == word.size()
+            && text(t).compare(word, Qt::CaseInsensitive) == 0;
     };
     auto isPunct = [&](const Token& t, char16_t c) { return t.kind == Kind::Punct && sql[t.begin] == c; };
 
-    if (!isWord(tokens[0], "SELECT"))
+    if (!isWord(tokens[0], "SELECT"_L1))
         return std::nullopt;
 
-    static const char* const refused[] = {"DISTINCT", "GROUP", "HAVING", "LIMIT", "OFFSET", "UNION", "INTERSECT",
-                                          "EXCEPT", "WINDOW", "JOIN", "NATURAL", "VALUES", "WITH", "OVER"};
+    static constexpr QLatin1StringView refused[] = {"DISTINCT"_L1, "GROUP"_L1,  "HAVING"_L1,  "LIMIT"_L1,  "OFFSET"_L1,
+                                                    "UNION"_L1,    "INTERSECT"_L1, "EXCEPT"_L1, "WINDOW"_L1, "JOIN"_L1,
+                                                    "NATURAL"_L1,  "VALUES"_L1, "WITH"_L1,    "OVER"_L1};
     qsizetype from = -1, fromEnd = tokens.size(), orderBy = -1;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
@@ -116,26 +135,37 @@ std::optional<SelectSplit> SplitSelect(const QString& sql)
             return std::nullopt;
         if (t.depth != 0 || t.kind != Kind::Word)
             continue;
-        for (const char* word : refused)
+        for (QLatin1StringView word : refused)
             if (isWord(t, word))
                 return std::nullopt;
-        if (from < 0 && isWord(t, "FROM"))
+        if (from < 0 && isWord(t, "FROM"_L1))
             from = i;
-        else if (from >= 0 && fromEnd == tokens.size() && (isWord(t, "WHERE") || isWord(t, "ORDER")))
+        else if (from >= 0 && fromEnd == tokens.size() && (isWord(t, "WHERE"_L1) || isWord(t, "ORDER"_L1)))
             fromEnd = i;
-        if (isWord(t, "ORDER"))
+        if (isWord(t, "ORDER"_L1))
             orderBy = i;
     }
     if (from < 2 || fromEnd == from + 1)
         return std::nullopt;
 
-    // The column list: no parentheses (functions, subqueries) allowed.
-    for (qsizetype i = 1; i < from; ++i)
-        if (isPunct(tokens[i], u'(') || isWord(tokens[i], "ALL"))
+    // The column list: no parentheses (functions, subqueries) allowed, and no
+    // names given to columns: ORDER BY reads such a name before the table's
+    // column of that name, and the identity scan has only the columns.
+    auto isNameOrText = [](const Token& t) {
+        return t.kind == Kind::Word || t.kind == Kind::Quoted || t.kind == Kind::Literal;
+    };
+    for (qsizetype i = 1; i < from; ++i) {
+        if (isPunct(tokens[i], u'(') || isWord(tokens[i], "ALL"_L1) || isWord(tokens[i], "AS"_L1))
             return std::nullopt;
+        if (i > 1 && isNameOrText(tokens[i - 1]) && isNameOrText(tokens[i]))
+            return std::nullopt; // "expression name"
+    }
 
-    // The FROM list: "table [AS] [alias]" items separated by commas.
-    QStringList references;
+    // The FROM list: "table [AS] [alias]" items separated by commas. Each
+    // table's rows are addressed through its reference (the alias, or the
+    // name when there is none) and its rowid's name.
+    QList<QStringView> references;
+    QStringList rowids;
     qsizetype item = from + 1;
     while (item < fromEnd) {
         qsizetype end = item;
@@ -144,13 +174,17 @@ std::optional<SelectSplit> SplitSelect(const QString& sql)
         const qsizetype length = end - item;
         auto isName = [&](const Token& t) { return t.kind == Kind::Word || t.kind == Kind::Quoted; };
         if (length == 1 && isName(tokens[item]))
-            references << text(tokens[item]).toString();
+            references << text(tokens[item]);
         else if (length == 2 && isName(tokens[item]) && isName(tokens[item + 1]))
-            references << text(tokens[item + 1]).toString();
-        else if (length == 3 && isName(tokens[item]) && isWord(tokens[item + 1], "AS") && isName(tokens[item + 2]))
-            references << text(tokens[item + 2]).toString();
+            references << text(tokens[item + 1]);
+        else if (length == 3 && isName(tokens[item]) && isWord(tokens[item + 1], "AS"_L1) && isName(tokens[item + 2]))
+            references << text(tokens[item + 2]);
         else
             return std::nullopt;
+        const std::optional<QString> rowid = rowidName(unquoted(text(tokens[item])));
+        if (!rowid)
+            return std::nullopt;
+        rowids << *rowid;
         item = end + 1;
         if (end < fromEnd && item >= fromEnd)
             return std::nullopt; // a trailing comma
@@ -158,7 +192,7 @@ std::optional<SelectSplit> SplitSelect(const QString& sql)
 
     // ORDER BY 2 means a column of the list, which the identity scan lacks.
     if (orderBy >= 0) {
-        if (orderBy + 1 >= tokens.size() || !isWord(tokens[orderBy + 1], "BY"))
+        if (orderBy + 1 >= tokens.size() || !isWord(tokens[orderBy + 1], "BY"_L1))
             return std::nullopt;
         bool termStart = true;
         for (qsizetype i = orderBy + 2; i < tokens.size(); ++i) {
@@ -168,22 +202,98 @@ std::optional<SelectSplit> SplitSelect(const QString& sql)
         }
     }
 
-    const QString columns = sql.mid(tokens[1].begin, tokens[from - 1].end - tokens[1].begin);
-    const QString fromList = sql.mid(tokens[from + 1].begin, tokens[fromEnd - 1].end - tokens[from + 1].begin);
-    const QString rest = fromEnd < tokens.size()
-        ? sql.mid(tokens[fromEnd].begin, tokens.last().end - tokens[fromEnd].begin)
-        : QString();
+    const QStringView columns = QStringView(sql).mid(tokens[1].begin, tokens[from - 1].end - tokens[1].begin);
+    const QStringView fromList =
+        QStringView(sql).mid(tokens[from + 1].begin, tokens[fromEnd - 1].end - tokens[from + 1].begin);
 
     SelectSplit split;
     split.tables = int(references.size());
-    QStringList ids, conditions;
-    for (qsizetype i = 0; i < references.size(); ++i) {
-        ids << references[i] + QStringLiteral(".rowid");
-        conditions << QStringLiteral("%1.rowid = ?%2").arg(references[i]).arg(i + 1);
+    auto appendParameter = [](QString& to, size_t number) {
+        char16_t digits[20];
+        int count = 0;
+        do {
+            digits[count++] = char16_t(u'0' + number % 10);
+            number /= 10;
+        } while (number);
+        to += u'?';
+        while (count)
+            to += QChar(digits[--count]);
+    };
+
+    // Each table's rowid, "a.rowid", or the condition "a.rowid = ?1".
+    auto appendRowids = [&](QString& to, QStringView separator, bool asConditions) {
+        for (qsizetype i = 0; i < references.size(); ++i) {
+            if (i > 0)
+                to += separator;
+            to += references[i];
+            to += u'.';
+            to += rowids[i];
+            if (asConditions) {
+                to += u" = "_s;
+                appendParameter(to, size_t(i) + 1);
+            }
+        }
+    };
+
+    // "SELECT a.rowid, b.rowid FROM <from list> <the rest>"
+    QString& identity = split.identitySql;
+    identity.reserve(sql.size() + 24 * references.size() + 16);
+    identity += u"SELECT "_s;
+    appendRowids(identity, u", ", false);
+    identity += u" FROM "_s;
+    identity += fromList;
+
+    // The rest (WHERE, ORDER BY) as written, except for the values it
+    // compares with: a token right after =, <, > (which also end ==, <=, >=,
+    // <> and !=), not the qualifier of a column ('t'.c), and plain enough to
+    // be bound exactly as SQLite reads it. As a parameter the value keeps its
+    // meaning: neither has an affinity or a collation.
+    auto comparedValue = [&](qsizetype i) -> std::optional<SqlValue> {
+        const Token& before = tokens[i - 1];
+        if (before.kind != Kind::Punct
+            || (sql[before.begin] != u'=' && sql[before.begin] != u'<' && sql[before.begin] != u'>'))
+            return std::nullopt;
+        if (i + 1 < tokens.size() && isPunct(tokens[i + 1], u'.'))
+            return std::nullopt;
+        const QStringView value = text(tokens[i]);
+        if (tokens[i].kind == Kind::Number) {
+            if (value.size() > 18)
+                return std::nullopt;
+            qint64 number = 0;
+            for (const QChar c : value) {
+                if (c < u'0' || c > u'9')
+                    return std::nullopt;
+                number = number * 10 + (c.unicode() - u'0');
+            }
+            return number;
+        }
+        if (tokens[i].kind == Kind::Literal && !value.contains(QChar(0)))
+            return value.mid(1, value.size() - 2).toString().replace(u"''"_s, u"'"_s).toUtf8();
+        return std::nullopt;
+    };
+    if (fromEnd < tokens.size()) {
+        identity += u' ';
+        qsizetype copied = tokens[fromEnd].begin;
+        for (qsizetype i = fromEnd + 1; i < tokens.size(); ++i) {
+            std::optional<SqlValue> value = comparedValue(i);
+            if (!value)
+                continue;
+            split.identityValues.push_back(std::move(*value));
+            identity += QStringView(sql).mid(copied, tokens[i].begin - copied);
+            appendParameter(identity, split.identityValues.size());
+            copied = tokens[i].end;
+        }
+        identity += QStringView(sql).mid(copied, tokens.last().end - copied);
     }
-    split.identitySql = QStringLiteral("SELECT ") + ids.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-        + fromList + (rest.isEmpty() ? QString() : u' ' + rest);
-    split.rowSql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + fromList
-        + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+
+    // "SELECT <columns> FROM <from list> WHERE a.rowid = ?1 AND b.rowid = ?2"
+    QString& row = split.rowSql;
+    row.reserve(columns.size() + fromList.size() + 32 * references.size() + 24);
+    row += u"SELECT "_s;
+    row += columns;
+    row += u" FROM "_s;
+    row += fromList;
+    row += u" WHERE "_s;
+    appendRowids(row, u" AND ", true);
     return split;
 }

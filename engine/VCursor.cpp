@@ -1,35 +1,26 @@
 #include "VCursor.h"
 
+#include "ColumnLayout.h"
 #include "RowSource.h"
 
-#include <QRegularExpression>
-
-VField::VField(VCursor* cursor, int column, QString name, const QString& declaredType)
-    : mCursor(cursor), mColumn(column), mName(std::move(name))
+VField::VField(VCursor* cursor, int column, const ColumnInfo& info)
+    : mCursor(cursor), mColumn(column), mInfo(&info)
 {
-    static const QRegularExpression varchar(QStringLiteral("^\\s*VARCHAR\\s*\\(\\s*(\\d+)\\s*\\)"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    const QString type = declaredType.trimmed().toUpper();
-    if (const auto match = varchar.match(type); match.hasMatch()) {
-        mType = VFieldType::VarChar;
-        mMaxLength = match.captured(1).toInt();
-    } else if (type.isEmpty()) {
-        mType = VFieldType::Unknown;
-    } else if (type.contains(QLatin1String("INT"))) {
-        mType = VFieldType::Integer;
-    } else if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB"))
-               || type.contains(QLatin1String("TEXT"))) {
-        mType = VFieldType::Text;
-    } else if (type.contains(QLatin1String("BLOB"))) {
-        mType = VFieldType::Blob;
-    } else if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA"))
-               || type.contains(QLatin1String("DOUB"))) {
-        mType = VFieldType::Real;
-    } else if (type.contains(QLatin1String("BOOL"))) {
-        mType = VFieldType::Boolean;
-    } else if (type.contains(QLatin1String("DATE")) || type.contains(QLatin1String("TIME"))) {
-        mType = VFieldType::DateTime;
-    }
+}
+
+const QString& VField::Name() const
+{
+    return mInfo->name;
+}
+
+int VField::Type() const
+{
+    return mInfo->type;
+}
+
+int VField::MaxLength() const
+{
+    return mInfo->maxLength;
 }
 
 QString VField::GetString() const
@@ -42,17 +33,15 @@ bool VField::IsNull() const
     return !mCursor->mPosition || mCursor->currentRow().isNull(mColumn);
 }
 
-VCursor::VCursor(std::unique_ptr<RowSource> rows)
-    : mRows(std::move(rows))
+VCursor::VCursor(std::unique_ptr<RowSource> rows, std::shared_ptr<const ColumnLayout> columns)
+    : mRows(std::move(rows)), mColumns(std::move(columns))
 {
+    mFields.reserve(mColumns->size());
+    for (const ColumnInfo& column : *mColumns)
+        mFields.push_back(VField(this, int(mFields.size()), column));
 }
 
 VCursor::~VCursor() = default;
-
-void VCursor::addField(const QString& name, const QString& declaredType)
-{
-    mFields.push_back(std::unique_ptr<VField>(new VField(this, int(mFields.size()), name, declaredType)));
-}
 
 RowSource& VCursor::currentRow() const
 {
@@ -66,15 +55,15 @@ int VCursor::RecordCount() const
 
 VField* VCursor::Field(const QString& name)
 {
-    for (const auto& field : mFields)
-        if (field->Name().compare(name, Qt::CaseInsensitive) == 0)
-            return field.get();
+    for (VField& field : mFields)
+        if (field.mInfo->name.compare(name, Qt::CaseInsensitive) == 0)
+            return &field;
     return nullptr;
 }
 
 VField* VCursor::Field(int number)
 {
-    return number >= 1 && number <= FieldCount() ? mFields[size_t(number - 1)].get() : nullptr;
+    return number >= 1 && number <= FieldCount() ? &mFields[size_t(number - 1)] : nullptr;
 }
 
 bool VCursor::Position(int position)

@@ -6,6 +6,8 @@
 
 class VCursor;
 class RowSource;
+struct ColumnInfo;
+using ColumnLayout = std::vector<ColumnInfo>;
 
 // Type codes that fields report.
 namespace VFieldType {
@@ -22,10 +24,10 @@ constexpr int Blob = 29;
 // One column of a cursor, read in the cursor's current record.
 class VField {
 public:
-    const QString& Name() const { return mName; }
-    int Type() const { return mType; }
+    const QString& Name() const;
+    int Type() const;
     // The declared length of a VarChar field; 0 for other types.
-    int MaxLength() const { return mMaxLength; }
+    int MaxLength() const;
     // The value as text: an integer in decimal, NULL (and no current
     // record) as the empty text.
     QString GetString() const;
@@ -33,13 +35,11 @@ public:
 
 private:
     friend class VCursor;
-    VField(VCursor* cursor, int column, QString name, const QString& declaredType);
+    VField(VCursor* cursor, int column, const ColumnInfo& info);
 
     VCursor* mCursor;
     int mColumn;
-    QString mName;
-    int mType = VFieldType::Unknown;
-    int mMaxLength = 0;
+    const ColumnInfo* mInfo; // in the cursor's columns
 };
 
 // A read-only cursor over the result of one SELECT, addressed by record.
@@ -83,12 +83,12 @@ public:
 private:
     friend class VDatabase;
     friend class VField;
-    explicit VCursor(std::unique_ptr<RowSource> rows);
-    void addField(const QString& name, const QString& declaredType);
+    VCursor(std::unique_ptr<RowSource> rows, std::shared_ptr<const ColumnLayout> columns);
     RowSource& currentRow() const;
 
     std::unique_ptr<RowSource> mRows;
-    std::vector<std::unique_ptr<VField>> mFields;
+    std::shared_ptr<const ColumnLayout> mColumns;
+    std::vector<VField> mFields; // never resized: callers keep pointers to them
     int mPosition = 0;
 };
 

@@ -1,34 +1,15 @@
 #include "VDatabase.h"
 
+#include "Connection.h"
 #include "DatabaseEngine.h"
 #include "RowSource.h"
 #include "SelectRewriter.h"
 #include "platform/RuntimeException.h"
 
-#include <QList>
 #include <QRegularExpression>
-#include <QUrl>
 #include <utility>
 
-namespace DatabaseEngine {
-qint64 ConnectionCachePragma();
-}
-
 namespace {
-
-// Only reading is authorised on a directory connection.
-int readOnlyAuthorizer(void*, int action, const char*, const char*, const char*, const char*)
-{
-    switch (action) {
-    case SQLITE_SELECT:
-    case SQLITE_READ:
-    case SQLITE_FUNCTION:
-    case SQLITE_RECURSIVE:
-        return SQLITE_OK;
-    default:
-        return SQLITE_DENY;
-    }
-}
 
 bool isPropertyStatement(const QString& sql)
 {
@@ -72,28 +53,11 @@ void VDatabase::Open(const FolderItem& file)
     Close();
     clearError();
 
-    // immutable: the directory is read-only media, so SQLite takes no locks
-    // and writes no journal beside it.
-    const QByteArray uri = QUrl::fromLocalFile(file.NativePath()).toEncoded() + "?immutable=1";
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    auto connection = std::make_shared<Connection>(db);
-    if (rc != SQLITE_OK) {
-        const int code = db ? sqlite3_errcode(db) : rc;
-        const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-        fail(code, text);
-        return;
-    }
-    // A file that is not a database shows only when it is first read.
-    QByteArray setup = "SELECT count(*) FROM sqlite_schema; PRAGMA query_only = 1;";
-    if (const qint64 cache = DatabaseEngine::ConnectionCachePragma())
-        setup += " PRAGMA cache_size = " + QByteArray::number(cache) + ";";
-    if (sqlite3_exec(db, setup.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        fail(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
-        return;
-    }
-    sqlite3_set_authorizer(db, readOnlyAuthorizer, nullptr);
-    mConnection = std::move(connection);
+    int number = 0;
+    QString text;
+    mConnection = Connection::Open(file, number, text);
+    if (!mConnection)
+        fail(number, text);
 }
 
 void VDatabase::Close()
@@ -121,82 +85,97 @@ VCursorPtr VDatabase::SqlSelect(const QString& sql, int, int, int)
         fail(SQLITE_MISUSE, QStringLiteral("the database is not open"));
         return nullptr;
     }
-    sqlite3* db = mConnection->handle();
-    auto prepare = [db](const QString& text) {
-        const QByteArray utf8 = text.toUtf8();
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
-        return Statement(stmt);
-    };
-
-    std::unique_ptr<RowSource> rows;
-    // The result's columns: name and declared type.
-    QList<std::pair<QString, QString>> columns;
-    auto takeColumns = [&columns](sqlite3_stmt* stmt) {
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-            const char* declared = sqlite3_column_decltype(stmt, c);
-            columns.append({QString::fromUtf8(sqlite3_column_name(stmt, c)),
-                            declared ? QString::fromUtf8(declared) : QString()});
-        }
-    };
+    Result result;
     // A plain SELECT runs as its identity scan and its row fetch, never as
     // itself: together they hold every part of it, and each is a single
-    // statement that only reads.
-    if (const auto split = SplitSelect(sql)) {
-        Statement identity = prepare(split->identitySql);
-        Statement row = prepare(split->rowSql);
-        if (identity && row && sqlite3_stmt_readonly(identity.get()) && sqlite3_stmt_readonly(row.get())) {
-            takeColumns(row.get());
-            auto keyed = std::make_unique<KeyedRows>(mConnection, std::move(row), split->tables);
-            if (!keyed->load(identity.get())) {
-                failFromEngine();
-                return nullptr;
-            }
-            rows = std::move(keyed);
-        }
-    }
-
-    if (!rows) {
-        // Anything else runs as written, once its text has proved to be one
-        // statement that only reads, and its rows are kept.
-        const QByteArray utf8 = sql.toUtf8();
-        sqlite3_stmt* raw = nullptr;
-        const char* tail = nullptr;
-        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, &tail) != SQLITE_OK) {
-            failFromEngine();
-            return nullptr;
-        }
-        Statement statement(raw);
-        if (!statement) {
-            fail(SQLITE_ERROR, QStringLiteral("not an SQL statement"));
-            return nullptr;
-        }
-        // Whatever follows the first statement may hold nothing but blanks and
-        // comments; a second statement is refused and never runs.
-        sqlite3_stmt* second = nullptr;
-        const int tailCode = sqlite3_prepare_v2(db, tail, int(utf8.constData() + utf8.size() - tail), &second, nullptr);
-        const bool hasSecond = second != nullptr;
-        sqlite3_finalize(second);
-        if (tailCode != SQLITE_OK || hasSecond) {
-            fail(SQLITE_ERROR, QStringLiteral("only one SQL statement can be run at a time"));
-            return nullptr;
-        }
-        if (!sqlite3_stmt_readonly(statement.get())) {
-            fail(SQLITE_READONLY, QStringLiteral("attempt to write a readonly database"));
-            return nullptr;
-        }
-        auto stored = std::make_unique<StoredRows>();
-        if (!stored->load(statement.get())) {
-            failFromEngine();
-            return nullptr;
-        }
-        rows = std::move(stored);
-        takeColumns(statement.get());
-    }
-
-    VCursorPtr cursor(new VCursor(std::move(rows)));
-    for (const auto& [name, declared] : columns)
-        cursor->addField(name, declared);
+    // statement that only reads. Anything else runs as written.
+    const std::shared_ptr<SelectPlan> plan = mConnection->planOf(sql);
+    if (plan->split)
+        result = selectKeyed(*plan);
+    if (!result.rows && mErrNumber == 0)
+        result = selectStored(sql);
+    if (!result.rows)
+        return nullptr;
+    VCursorPtr cursor(new VCursor(std::move(result.rows), std::move(result.columns)));
     cursor->FirstRecord();
     return cursor;
+}
+
+VDatabase::Result VDatabase::selectKeyed(SelectPlan& plan)
+{
+    const SelectSplit& split = *plan.split;
+    CachedStatement row = mConnection->prepare(split.rowSql);
+    if (!row || !sqlite3_stmt_readonly(row.get()))
+        return {};
+    Result result;
+    result.columns = row.columns();
+    if (plan.rowids) {
+        result.rows = std::make_unique<KeyedRows>(std::move(row), split.tables, plan.rowids);
+        return result;
+    }
+    // A split that does not prepare leaves the statement to run as written,
+    // which reports its own errors.
+    CachedStatement identity = mConnection->prepare(split.identitySql);
+    if (!identity || !sqlite3_stmt_readonly(identity.get()))
+        return {};
+    for (size_t i = 0; i < split.identityValues.size(); ++i) {
+        const int parameter = int(i) + 1;
+        if (const auto* number = std::get_if<qint64>(&split.identityValues[i])) {
+            sqlite3_bind_int64(identity.get(), parameter, *number);
+        } else {
+            const QByteArray& utf8 = std::get<QByteArray>(split.identityValues[i]);
+            sqlite3_bind_text(identity.get(), parameter, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+        }
+    }
+    std::shared_ptr<const RowidList> rowids = KeyedRows::scan(identity.get(), split.tables);
+    if (!rowids) {
+        failFromEngine();
+        return {};
+    }
+    if (rowids->size() <= SelectPlan::kKeptRowids)
+        plan.rowids = rowids;
+    result.rows = std::make_unique<KeyedRows>(std::move(row), split.tables, std::move(rowids));
+    return result;
+}
+
+VDatabase::Result VDatabase::selectStored(const QString& sql)
+{
+    // The statement runs as written once its text has proved to be one
+    // statement that only reads, and its rows are kept.
+    sqlite3* db = mConnection->handle();
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, &tail) != SQLITE_OK) {
+        failFromEngine();
+        return {};
+    }
+    Statement statement(raw);
+    if (!statement) {
+        fail(SQLITE_ERROR, QStringLiteral("not an SQL statement"));
+        return {};
+    }
+    // Whatever follows the first statement may hold nothing but blanks and
+    // comments; a second statement is refused and never runs.
+    sqlite3_stmt* second = nullptr;
+    const int tailCode = sqlite3_prepare_v2(db, tail, int(utf8.constData() + utf8.size() - tail), &second, nullptr);
+    const bool hasSecond = second != nullptr;
+    sqlite3_finalize(second);
+    if (tailCode != SQLITE_OK || hasSecond) {
+        fail(SQLITE_ERROR, QStringLiteral("only one SQL statement can be run at a time"));
+        return {};
+    }
+    if (!sqlite3_stmt_readonly(statement.get())) {
+        fail(SQLITE_READONLY, QStringLiteral("attempt to write a readonly database"));
+        return {};
+    }
+    auto stored = std::make_unique<StoredRows>();
+    if (!stored->load(statement.get())) {
+        failFromEngine();
+        return {};
+    }
+    Result result;
+    result.columns = DescribeColumns(statement.get());
+    result.rows = std::move(stored);
+    return result;
 }

@@ -7,6 +7,8 @@
 #include <memory>
 
 class Connection;
+class RowSource;
+struct SelectPlan;
 
 // A directory database, opened read-only. Nothing done through this class
 // can change the file: the connection is read-only, and every statement is
@@ -19,7 +21,9 @@ public:
     VDatabase(const VDatabase&) = delete;
     VDatabase& operator=(const VDatabase&) = delete;
 
-    // Opens the file; ErrNumber tells whether it worked. Throws
+    // Opens the file; ErrNumber tells whether it worked. A missing file and
+    // one that is no regular file (a pipe, a device) fail alike; a file that
+    // is no database, an empty one too, fails as such. Throws
     // NilObjectException for no item.
     void Open(const FolderItem& file);
     void Close();
@@ -41,6 +45,14 @@ public:
     QString ErrString() const { return mErrString; }
 
 private:
+    // A cursor's rows and its columns; no rows after a failure.
+    struct Result {
+        std::unique_ptr<RowSource> rows;
+        std::shared_ptr<const ColumnLayout> columns;
+    };
+    Result selectKeyed(SelectPlan& plan);
+    Result selectStored(const QString& sql);
+
     void clearError();
     void fail(int number, const QString& text);
     void failFromEngine();

@@ -35,6 +35,12 @@ bool FolderItem::Directory() const
     return !IsNull() && QFileInfo(mPath).isDir();
 }
 
+bool FolderItem::IsRegularFile() const
+{
+    // QFileInfo follows links and counts only regular files as files.
+    return !IsNull() && QFileInfo(mPath).isFile();
+}
+
 FolderItem FolderItem::Child(const QString& name) const
 {
     if (IsNull() || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")

@@ -21,6 +21,10 @@ public:
     FolderItem Parent() const;
     bool Exists() const;
     bool Directory() const;
+    // Whether the item is a file whose bytes can be read to their end: a
+    // regular file, or a link to one. A pipe, a device or a socket is none,
+    // and neither is a folder: opening one can wait for ever.
+    bool IsRegularFile() const;
     // The item of that name inside this folder. A name that could lead out of
     // the folder (empty, ".", "..", or holding a path separator or NUL) gives
     // no item, and so does a child of no item.

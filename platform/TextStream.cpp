@@ -3,7 +3,6 @@
 #include "RuntimeException.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 namespace platform {
@@ -12,11 +11,10 @@ TextInputStream TextInputStream::Open(const FolderItem& file)
 {
     if (file.IsNull())
         throw NilObjectException(QStringLiteral("No file to open."));
-    // Only a plain file: opening a named pipe would wait for a writer that
+    // Only a regular file: opening a named pipe would wait for a writer that
     // may never come.
-    const QFileInfo info(file.NativePath());
-    if (info.exists() && !info.isFile())
-        throw IOException(QStringLiteral("Cannot open %1: not a file").arg(file.NativePath()));
+    if (file.Exists() && !file.IsRegularFile())
+        throw IOException(QStringLiteral("Cannot open %1: not a regular file").arg(file.NativePath()));
     QFile f(file.NativePath());
     if (!f.open(QIODevice::ReadOnly))
         throw IOException(QStringLiteral("Cannot open %1: %2").arg(file.NativePath(), f.errorString()));

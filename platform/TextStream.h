@@ -12,7 +12,7 @@ namespace platform {
 class TextInputStream {
 public:
     // Reads the whole file; throws IOException when it cannot be read or is
-    // no plain file (a folder, a named pipe, a device).
+    // no regular file (a folder, a named pipe, a device).
     static TextInputStream Open(const FolderItem& file);
 
     // The encoding in which the bytes are read; UTF-8 unless set.
@@ -34,7 +34,8 @@ private:
 // throws IOException on failure.
 void WriteTextFile(const FolderItem& file, const QString& text, Encoding encoding);
 
-// The whole text of a file; throws IOException when it cannot be read.
+// The whole text of a file; throws IOException when it cannot be read or is
+// no regular file.
 QString ReadTextFile(const FolderItem& file, Encoding encoding);
 
 } // namespace platform

@@ -62,7 +62,7 @@ void RenderHTML::Initialize()
     m_sPhotoPath = m_sMediaPath + QStringLiteral("photos\\");
 
     const FolderItem file = resources.Child(QStringLiteral("DynTemplate.det"));
-    if (file.Exists()) {
+    if (file.IsRegularFile()) {
         // The file's bytes come through one to one so that the encoding can
         // be decided from them; a file that cannot be read is not caught.
         const QByteArray bytes = platform::ToBytes(platform::ReadTextFile(file, platform::Encoding::Latin1));

@@ -1,5 +1,8 @@
 // The engine layer: opening, one read-only statement at a time, errors,
 // names, field types and the cursor's positions.
+#include "support/FileKinds.h"
+#include "support/SqlFixture.h"
+
 #include "engine/DatabaseEngine.h"
 #include "engine/SelectRewriter.h"
 #include "engine/VDatabase.h"
@@ -53,6 +56,12 @@ QStringList direct(const QString& path, const QString& sql)
     return rows;
 }
 
+// Every table of the fixtures keeps its rows by a rowid of that name.
+std::optional<QString> plainRowid(const QString&)
+{
+    return QStringLiteral("rowid");
+}
+
 QStringList throughCursor(VCursor& cursor)
 {
     QStringList rows;
@@ -66,6 +75,8 @@ QStringList throughCursor(VCursor& cursor)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(std::vector<SqlValue>)
 
 class TestEngine : public QObject {
     Q_OBJECT
@@ -90,25 +101,33 @@ private slots:
 
     void openFailures_data()
     {
-        QTest::addColumn<QByteArray>("content"); // empty: no file at all
+        QTest::addColumn<QString>("kind"); // what stands at the path, as makeItem makes it
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("number");
         QTest::addColumn<QString>("error");
-        QTest::newRow("missing") << QByteArray() << QStringLiteral("unable to open database file");
-        QTest::newRow("not a database") << QByteArray(4096, 'x') << QStringLiteral("file is not a database");
+        const QString cannotOpen = QStringLiteral("unable to open database file");
+        const QString notADatabase = QStringLiteral("file is not a database");
+        QTest::newRow("missing") << "none" << QByteArray() << SQLITE_CANTOPEN << cannotOpen;
+        QTest::newRow("folder") << "folder" << QByteArray() << SQLITE_CANTOPEN << cannotOpen;
+        QTest::newRow("pipe") << "pipe" << QByteArray() << SQLITE_CANTOPEN << cannotOpen;
+        QTest::newRow("empty file") << "file" << QByteArray() << SQLITE_NOTADB << notADatabase;
+        QTest::newRow("short header") << "file" << QByteArray("SQLite format 3") << SQLITE_NOTADB << notADatabase;
+        QTest::newRow("header of a text") << "file" << QByteArray("SQLite format 3 and more text") << SQLITE_NOTADB
+                                          << notADatabase;
+        QTest::newRow("not a database") << "file" << QByteArray(4096, 'x') << SQLITE_NOTADB << notADatabase;
     }
     void openFailures()
     {
+        QFETCH(QString, kind);
         QFETCH(QByteArray, content);
+        QFETCH(int, number);
         QFETCH(QString, error);
-        const QString path = mDir.filePath(QStringLiteral("other.vdb"));
-        QFile::remove(path);
-        if (!content.isEmpty()) {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(content);
-        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("other.vdb"));
+        QVERIFY(makeItem(path, kind, content));
         VDatabase db;
         db.Open(FolderItem(path));
-        QVERIFY(db.ErrNumber() != 0);
+        QCOMPARE(db.ErrNumber(), number);
         QCOMPARE(db.ErrString(), error);
         QVERIFY(!db.IsOpen());
         QVERIFY(!db.SqlSelect(QStringLiteral("SELECT 1")));
@@ -132,6 +151,7 @@ private slots:
         QTest::newRow("drop") << "DROP TABLE Empty";
         QTest::newRow("attach") << "ATTACH DATABASE ':memory:' AS m";
         QTest::newRow("pragma") << "PRAGMA writable_schema = 1";
+        QTest::newRow("schema table") << "UPDATE sqlite_master SET sql = '' WHERE name = 'DATA'";
         QTest::newRow("transaction") << "BEGIN";
         QTest::newRow("vacuum") << "VACUUM";
         QTest::newRow("empty") << "  -- nothing\n";
@@ -191,17 +211,32 @@ private slots:
         QTest::newRow("distinct") << "SELECT DISTINCT Town FROM DATA ORDER BY Town" << false;
         QTest::newRow("aggregate") << "SELECT count(*), max(Score) FROM DATA" << false;
         QTest::newRow("group") << "SELECT Town, count(*) FROM DATA GROUP BY Town ORDER BY Town" << false;
+        QTest::newRow("named columns") << "SELECT Town AS Note, _IKEY FROM DATA ORDER BY Note, _IKEY" << false;
+        QTest::newRow("named without AS") << "SELECT Town Note, _IKEY FROM DATA ORDER BY Note DESC, _IKEY" << false;
         QTest::newRow("order by number") << "SELECT Town, _IKEY FROM DATA ORDER BY 1 DESC, 2" << false;
         QTest::newRow("limit") << "SELECT _IKEY FROM DATA ORDER BY _IKEY LIMIT 2" << false;
         QTest::newRow("no table") << "SELECT 1, 'two'" << false;
         QTest::newRow("subquery") << "SELECT _IKEY FROM DATA WHERE _IKEY IN (SELECT _IKEY FROM Addresses) ORDER BY _IKEY" << true;
         QTest::newRow("trailing semicolon") << "SELECT Town FROM DATA ORDER BY _IKEY;  " << true;
+        QTest::newRow("scalar functions") << "SELECT upper(Town), lower([Last|Name]), length(Note), substr(Town, 2, 2), "
+                                             "abs(Score), coalesce(Note, 'none'), min(_IKEY, 12), max(Score, 0), "
+                                             "round(Score), typeof(Score), date('2020-02-28', '+1 day') "
+                                             "FROM DATA ORDER BY _IKEY" << false;
+        QTest::newRow("aggregates") << "SELECT count(*), count(Note), sum(Score), total(Score), avg(_IKEY), min(Town), "
+                                       "max(Town), group_concat(Town, ',') FROM DATA" << false;
+        QTest::newRow("compared values") << "SELECT _IKEY, Town FROM DATA WHERE Town <> 'Oslo' AND _IKEY >= 11 "
+                                            "AND [Last|Name] != 'Cole' AND Score < 3 ORDER BY _IKEY" << true;
+        QTest::newRow("qualifier as a text") << "SELECT _IKEY FROM DATA WHERE Note = 'DATA'.Note ORDER BY _IKEY" << true;
+        QTest::newRow("subquery with its own order")
+            << "SELECT _IKEY FROM DATA WHERE _IKEY = (SELECT _IKEY FROM Addresses WHERE City = 'Oslo' ORDER BY 1 DESC LIMIT 1)"
+            << true;
+        QTest::newRow("like and glob") << "SELECT Town FROM DATA WHERE Town LIKE 'o%' OR Town GLOB 'R*' ORDER BY _IKEY" << true;
     }
     void resultsMatchTheEngine()
     {
         QFETCH(QString, sql);
         QFETCH(bool, split);
-        QCOMPARE(SplitSelect(sql).has_value(), split);
+        QCOMPARE(SplitSelect(sql, plainRowid).has_value(), split);
         VCursorPtr cursor = mDb.SqlSelect(sql);
         QVERIFY2(cursor, qPrintable(mDb.ErrString()));
         const QStringList expected = direct(mPath, sql);
@@ -209,16 +244,166 @@ private slots:
         QCOMPARE(throughCursor(*cursor), expected);
     }
 
+    // A statement can only compute with the stored values: functions that
+    // reach past them are refused when the statement is prepared, and a
+    // full-text table keeps the tokenizer it was built with.
+    void functionsThatReachPastTheDataAreRefused_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("error");
+        const QString tokenizer = QStringLiteral("not authorized to use function: fts3_tokenizer");
+        QTest::newRow("tokenizer redirected") << "SELECT fts3_tokenizer('simple', x'4141414141414141')" << tokenizer;
+        QTest::newRow("tokenizer address") << "SELECT hex(fts3_tokenizer('simple'))" << tokenizer;
+        QTest::newRow("tokenizer in a condition")
+            << "SELECT body FROM Notes WHERE fts3_tokenizer('simple', x'4141414141414141') IS NOT NULL" << tokenizer;
+        QTest::newRow("extension") << "SELECT load_extension('libvantorra-missing.so')"
+                                   << "not authorized to use function: load_extension";
+        QTest::newRow("engine version") << "SELECT sqlite_version()" << "not authorized to use function: sqlite_version";
+        QTest::newRow("compile options") << "SELECT sqlite_compileoption_get(0)"
+                                         << "not authorized to use function: sqlite_compileoption_get";
+        QTest::newRow("raw r-tree node") << "SELECT rtreenode(2, x'0000')" << "not authorized to use function: rtreenode";
+        QTest::newRow("pragma function") << "SELECT name FROM pragma_table_info('Notes')" << "not authorized";
+    }
+    void functionsThatReachPastTheDataAreRefused()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, error);
+        const QString path = mDir.filePath(QStringLiteral("notes.vdb"));
+        QVERIFY(writeSqlFixture(path, QStringLiteral("CREATE VIRTUAL TABLE Notes USING fts4(body);"
+                                                     "INSERT INTO Notes VALUES ('river crossing'), ('mountain pass');")));
+        VDatabase db;
+        db.Open(FolderItem(path));
+        QCOMPARE(db.ErrNumber(), 0);
+        QVERIFY(!db.SqlSelect(sql));
+        QVERIFY(db.ErrNumber() != 0);
+        QCOMPARE(db.ErrString(), error);
+
+        // The full-text table still uses its own tokenizer.
+        VCursorPtr found = db.SqlSelect(QStringLiteral("SELECT body FROM Notes WHERE Notes MATCH 'river'"));
+        QVERIFY2(found, qPrintable(db.ErrString()));
+        QCOMPARE(throughCursor(*found), QStringList{QStringLiteral("river crossing")});
+    }
+
     void splitStatements()
     {
-        const auto split = SplitSelect(QStringLiteral("SELECT [DATA].* FROM [BRANCH], [DATA] WHERE x = 1 ORDER BY y"));
+        QStringList asked;
+        const auto rowidName = [&asked](const QString& table) -> std::optional<QString> {
+            asked << table;
+            return table == QLatin1String("DATA") ? QStringLiteral("_rowid_") : QStringLiteral("rowid");
+        };
+        const auto split = SplitSelect(QStringLiteral("SELECT [DATA].* FROM [BRANCH], [DATA] WHERE x = 1 ORDER BY y"),
+                                       rowidName);
         QVERIFY(split);
+        QCOMPARE(asked, QStringList({QStringLiteral("BRANCH"), QStringLiteral("DATA")}));
         QCOMPARE(split->tables, 2);
-        QCOMPARE(split->identitySql, QStringLiteral("SELECT [BRANCH].rowid, [DATA].rowid FROM [BRANCH], [DATA] WHERE x = 1 ORDER BY y"));
-        QCOMPARE(split->rowSql, QStringLiteral("SELECT [DATA].* FROM [BRANCH], [DATA] WHERE [BRANCH].rowid = ?1 AND [DATA].rowid = ?2"));
-        QVERIFY(!SplitSelect(QStringLiteral("SELECT a FROM t WHERE b = ?")));
-        QVERIFY(!SplitSelect(QStringLiteral("SELECT a FROM t JOIN u ON t.x = u.x")));
-        QVERIFY(!SplitSelect(QStringLiteral("SELECT 'unterminated FROM t")));
+        QCOMPARE(split->identitySql, QStringLiteral("SELECT [BRANCH].rowid, [DATA]._rowid_ FROM [BRANCH], [DATA] WHERE x = ?1 ORDER BY y"));
+        QCOMPARE(split->identityValues, std::vector<SqlValue>{qint64(1)});
+        QCOMPARE(split->rowSql, QStringLiteral("SELECT [DATA].* FROM [BRANCH], [DATA] WHERE [BRANCH].rowid = ?1 AND [DATA]._rowid_ = ?2"));
+
+        // Names reach the lookup as SQLite reads them; aliases address the rows.
+        asked.clear();
+        const auto aliased = SplitSelect(QStringLiteral("SELECT d.a FROM \"Da\"\"ta\" AS d, `x``y` e, Plain ORDER BY d.a"), rowidName);
+        QVERIFY(aliased);
+        QCOMPARE(asked, QStringList({QStringLiteral("Da\"ta"), QStringLiteral("x`y"), QStringLiteral("Plain")}));
+        QCOMPARE(aliased->identitySql, QStringLiteral("SELECT d.rowid, e.rowid, Plain.rowid FROM \"Da\"\"ta\" AS d, `x``y` e, Plain ORDER BY d.a"));
+
+        // A table whose rows cannot be addressed gives no split.
+        const auto noRowid = [](const QString& table) -> std::optional<QString> {
+            return table == QLatin1String("v") ? std::nullopt : std::optional<QString>(QStringLiteral("rowid"));
+        };
+        QVERIFY(!SplitSelect(QStringLiteral("SELECT * FROM t, v WHERE t.a = v.a"), noRowid));
+        QVERIFY(!SplitSelect(QStringLiteral("SELECT a FROM t WHERE b = ?"), plainRowid));
+        QVERIFY(!SplitSelect(QStringLiteral("SELECT a FROM t JOIN u ON t.x = u.x"), plainRowid));
+        QVERIFY(!SplitSelect(QStringLiteral("SELECT 'unterminated FROM t"), plainRowid));
+    }
+
+    // The values a statement compares with become parameters of its identity
+    // scan, so that the record queries of one table share one statement; a
+    // token that is no plain value, or whose place needs it written, stays.
+    void comparedValuesBecomeParameters_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("identity");
+        QTest::addColumn<std::vector<SqlValue>>("values");
+        QTest::newRow("record query") << "SELECT * FROM [DATA] WHERE ([DATA].[_IKEY]=12)"
+                                      << "SELECT [DATA].rowid FROM [DATA] WHERE ([DATA].[_IKEY]=?1)"
+                                      << std::vector<SqlValue>{qint64(12)};
+        QTest::newRow("operators") << "SELECT a FROM t WHERE b <> 'O''Brien' AND c>=5 AND d != 007 AND e == '' ORDER BY a = 'x'"
+                                   << "SELECT t.rowid FROM t WHERE b <> ?1 AND c>=?2 AND d != ?3 AND e == ?4 ORDER BY a = ?5"
+                                   << std::vector<SqlValue>{QByteArray("O'Brien"), qint64(5), qint64(7), QByteArray(),
+                                                            QByteArray("x")};
+        QTest::newRow("kept as written")
+            << "SELECT a FROM t WHERE b = -5 OR c = 1.5 OR d = 0x10 OR e = x'00' OR f = 't'.g OR h IN (1, 'two') "
+               "OR i LIKE 'a%' OR j = 12345678901234567890 OR k = \"text\" OR l BETWEEN 1 AND 2"
+            << "SELECT t.rowid FROM t WHERE b = -5 OR c = 1.5 OR d = 0x10 OR e = x'00' OR f = 't'.g OR h IN (1, 'two') "
+               "OR i LIKE 'a%' OR j = 12345678901234567890 OR k = \"text\" OR l BETWEEN 1 AND 2"
+            << std::vector<SqlValue>{};
+        QTest::newRow("subquery") << "SELECT a FROM t WHERE a IN (SELECT a FROM u WHERE c='z' ORDER BY 1 LIMIT 2)"
+                                  << "SELECT t.rowid FROM t WHERE a IN (SELECT a FROM u WHERE c=?1 ORDER BY 1 LIMIT 2)"
+                                  << std::vector<SqlValue>{QByteArray("z")};
+    }
+    void comparedValuesBecomeParameters()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, identity);
+        QFETCH(std::vector<SqlValue>, values);
+        const auto split = SplitSelect(sql, plainRowid);
+        QVERIFY(split);
+        QCOMPARE(split->identitySql, identity);
+        QCOMPARE(split->identityValues, values);
+    }
+
+    // A column may be called rowid, oid or _rowid_ in any letter case, and
+    // then hides the row's identity behind it; some tables have none. The
+    // cursor reads the statement's own rows all the same, and keeps just
+    // their order whenever one rowid name is still free.
+    void columnsNamedLikeTheRowid_data()
+    {
+        QTest::addColumn<QString>("schema"); // table or view T
+        QTest::addColumn<bool>("keyed");
+        QTest::newRow("rowid") << "CREATE TABLE T (RowId VARCHAR(10), Town VARCHAR(20));"
+                                  "INSERT INTO T VALUES ('c', 'Oslo'), ('a', 'Lima'), ('b', 'Rome')" << true;
+        QTest::newRow("oid") << "CREATE TABLE T (OID VARCHAR(10), Town VARCHAR(20));"
+                                "INSERT INTO T VALUES ('c', 'Oslo'), ('a', 'Lima'), ('b', 'Rome')" << true;
+        QTest::newRow("_rowid_") << "CREATE TABLE T (_rowid_ INTEGER, Town VARCHAR(20));"
+                                    "INSERT INTO T VALUES (30, 'Oslo'), (10, 'Lima'), (20, 'Rome')" << true;
+        QTest::newRow("rowid and _rowid_") << "CREATE TABLE T (ROWID TEXT, _ROWID_ TEXT, Town VARCHAR(20));"
+                                              "INSERT INTO T VALUES ('c', 3, 'Oslo'), ('a', 1, 'Lima'), (NULL, 2, 'Rome')"
+                                           << true;
+        QTest::newRow("all three") << "CREATE TABLE T (rowid TEXT, oid TEXT, _rowid_ TEXT, Town VARCHAR(20));"
+                                      "INSERT INTO T VALUES ('c', 'c', 'c', 'Oslo'), ('a', 'a', 'a', 'Lima'),"
+                                      " ('b', 'b', 'b', 'Rome')" << false;
+        QTest::newRow("integer key named rowid") << "CREATE TABLE T (rowid INTEGER PRIMARY KEY, Town VARCHAR(20));"
+                                                    "INSERT INTO T VALUES (30, 'Oslo'), (10, 'Lima'), (20, 'Rome')"
+                                                 << true;
+        QTest::newRow("without rowid") << "CREATE TABLE T (Code VARCHAR(10) PRIMARY KEY, Town VARCHAR(20)) WITHOUT ROWID;"
+                                          "INSERT INTO T VALUES ('c', 'Oslo'), ('a', 'Lima'), ('b', 'Rome')" << false;
+        QTest::newRow("without rowid, key named rowid")
+            << "CREATE TABLE T (rowid INTEGER PRIMARY KEY, Town VARCHAR(20)) WITHOUT ROWID;"
+               "INSERT INTO T VALUES (30, 'Oslo'), (10, 'Lima'), (20, 'Rome')" << false;
+        QTest::newRow("view") << "CREATE TABLE Base (rowid TEXT, Town VARCHAR(20));"
+                                 "INSERT INTO Base VALUES ('c', 'Oslo'), ('a', 'Lima'), ('b', 'Rome');"
+                                 "CREATE VIEW T AS SELECT rowid, Town FROM Base" << false;
+    }
+    void columnsNamedLikeTheRowid()
+    {
+        QFETCH(QString, schema);
+        QFETCH(bool, keyed);
+        const QString path = mDir.filePath(QStringLiteral("shadow.vdb"));
+        QVERIFY(writeSqlFixture(path, schema + QStringLiteral(";CREATE TABLE D (Town VARCHAR(20), Country VARCHAR(20));"
+                                                              "INSERT INTO D VALUES ('Oslo', 'Norway'), ('Lima', 'Peru');")));
+        VDatabase db;
+        db.Open(FolderItem(path));
+        const QStringList statements = {
+            QStringLiteral("SELECT * FROM [t] WHERE Town <> 'Rome' ORDER BY Town DESC"),
+            QStringLiteral("SELECT t.*, d.Country FROM T AS t, D d WHERE t.Town = d.Town ORDER BY d.Country"),
+        };
+        for (const QString& sql : statements) {
+            VCursorPtr cursor = db.SqlSelect(sql);
+            QVERIFY2(cursor, qPrintable(db.ErrString()));
+            QCOMPARE(throughCursor(*cursor), direct(path, sql));
+            QCOMPARE(cursor->BytesPerRecord() == 4.0 * (sql.contains(QLatin1String(" D ")) ? 2 : 1), keyed);
+        }
     }
 
     void positions()
@@ -277,6 +462,42 @@ private slots:
         QCOMPARE(cursor->Field(QStringLiteral("Score"))->GetString(), QStringLiteral("1.5"));
     }
 
+    // Statements are prepared once and lent out: two live cursors on the same
+    // text each read their own rows, and a statement that failed half-way is
+    // whole again for the next query.
+    void cursorsOfTheSameStatementKeepApart()
+    {
+        const QString sql = QStringLiteral("SELECT Town, _IKEY FROM DATA ORDER BY _IKEY");
+        VCursorPtr first = mDb.SqlSelect(sql);
+        VCursorPtr second = mDb.SqlSelect(sql);
+        QVERIFY(first && second);
+        QVERIFY(first->Position(2));
+        QVERIFY(second->Position(4));
+        QCOMPARE(first->Field(1)->GetString(), QStringLiteral("Lima"));
+        QCOMPARE(second->Field(1)->GetString(), QStringLiteral("Rome"));
+        QCOMPARE(first->Field(2)->GetString(), QStringLiteral("11"));
+        first.reset();
+        VCursorPtr third = mDb.SqlSelect(sql);
+        QVERIFY(third->LastRecord());
+        QCOMPARE(second->Field(2)->GetString(), QStringLiteral("13"));
+        QCOMPARE(throughCursor(*third), direct(mPath, sql));
+        QCOMPARE(throughCursor(*second), direct(mPath, sql));
+    }
+
+    void statementThatFailsHalfWayCanRunAgain()
+    {
+        // Only the entry with key 11 makes abs() overflow.
+        const QString failing = QStringLiteral("SELECT Town FROM DATA WHERE abs(_IKEY - 9223372036854775807 - 12) >= 0 "
+                                               "ORDER BY _IKEY");
+        for (int run = 0; run < 2; ++run) {
+            QVERIFY(!mDb.SqlSelect(failing));
+            QCOMPARE(mDb.ErrString(), QStringLiteral("integer overflow"));
+        }
+        VCursorPtr cursor = mDb.SqlSelect(QStringLiteral("SELECT Town FROM DATA WHERE _IKEY = 12 ORDER BY _IKEY"));
+        QVERIFY(cursor);
+        QCOMPARE(throughCursor(*cursor), QStringList{QStringLiteral("Oslo")});
+    }
+
     void cursorOutlivesItsDatabase()
     {
         VCursorPtr cursor;
@@ -288,6 +509,35 @@ private slots:
         }
         QVERIFY(cursor->Position(3));
         QCOMPARE(cursor->Field(1)->GetString(), QStringLiteral("Oslo"));
+    }
+
+    // Rowids are kept in 32 bits while they fit and in 64 once one does not;
+    // long results take several blocks.
+    void rowidsOfAnySize_data()
+    {
+        QTest::addColumn<QString>("rows"); // rows of W (rowid, v) amid the 20,000 numbered ones
+        QTest::addColumn<double>("bytes"); // per record
+        QTest::newRow("32 bits") << "(4294967295, '10000a')" << 4.0;
+        QTest::newRow("wider") << "(4294967296, '10000a')" << 8.0;
+        QTest::newRow("negative") << "(-7, '10000a')" << 8.0;
+    }
+    void rowidsOfAnySize()
+    {
+        QFETCH(QString, rows);
+        QFETCH(double, bytes);
+        const QString path = mDir.filePath(QStringLiteral("wide.vdb"));
+        QVERIFY(writeSqlFixture(path, QStringLiteral("CREATE TABLE W (v TEXT);"
+                                                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)"
+                                                     " INSERT INTO W (rowid, v) SELECT i, printf('%05d', (i * 7919) % 20000) FROM n;"
+                                                     "INSERT INTO W (rowid, v) VALUES ") + rows));
+        VDatabase db;
+        db.Open(FolderItem(path));
+        const QString sql = QStringLiteral("SELECT v, rowid FROM W ORDER BY v DESC, rowid");
+        VCursorPtr cursor = db.SqlSelect(sql);
+        QVERIFY(cursor);
+        QCOMPARE(cursor->RecordCount(), 20001);
+        QCOMPARE(throughCursor(*cursor), direct(path, sql));
+        QCOMPARE(cursor->BytesPerRecord(), bytes);
     }
 
     void orderIsKeptInFourBytesARecord()

@@ -1,5 +1,6 @@
 // The detail page: each case is a template, the page it makes for one entry
 // of a small directory, and the messages the user would have seen.
+#include "support/FileKinds.h"
 #include "support/RecordingDialogs.h"
 #include "support/SqlFixture.h"
 #include "support/TestServices.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -462,10 +464,22 @@ private slots:
         QCOMPARE(dialogs.messages, QStringList());
     }
 
+    // A pipe of the template's name would keep the renderer waiting: it
+    // counts as no template.
+    void missingTemplateIsReportedOnceAndEveryPageReportsItsEnd_data()
+    {
+        QTest::addColumn<bool>("pipe");
+        QTest::newRow("missing") << false;
+        QTest::newRow("pipe") << true;
+    }
     void missingTemplateIsReportedOnceAndEveryPageReportsItsEnd()
     {
-        QVERIFY(QFile::remove(mResources.Child(QStringLiteral("DynTemplate.det")).NativePath())
-                || !mResources.Child(QStringLiteral("DynTemplate.det")).Exists());
+        QFETCH(bool, pipe);
+        const QString path = mResources.Child(QStringLiteral("DynTemplate.det")).NativePath();
+        QVERIFY(QFile::remove(path) || !QFileInfo::exists(path));
+        const auto removePipe = qScopeGuard([&path] { QFile::remove(path); });
+        if (pipe)
+            QVERIFY(makeItem(path, QStringLiteral("pipe")));
         RecordingDialogs dialogs;
         RenderProbe renderer(app);
         renderer.Initialize();

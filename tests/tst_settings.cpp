@@ -1,5 +1,6 @@
 // Finding and reading the settings file, and writing it back.
 #include "support/AppTestMain.h"
+#include "support/FileKinds.h"
 
 #include "platform/RuntimeException.h"
 #include "platform/TextEncoding.h"
@@ -90,6 +91,41 @@ private slots:
         const QString start = nested(12);
         writeFile(QFileInfo(QFileInfo(start).path()).path() + QStringLiteral("/../../../../../../../../../vt.ini"),
                   kComplete);
+        startIn(start);
+        QVERIFY_THROWS_EXCEPTION(IOException, AppTestAccess::LoadSettings(app));
+    }
+
+    // Only a regular file counts as the settings file: a pipe or a folder of
+    // that name is passed over, and reading a pipe would wait for ever.
+    void settingsThatAreNoFileArePassedOver_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("folder") << "folder";
+    }
+    void settingsThatAreNoFileArePassedOver()
+    {
+        QFETCH(QString, kind);
+        const QString start = nested(3);
+        const QString home = QFileInfo(start).path();
+        const QString impostor = start + QStringLiteral("/vt.ini");
+        QVERIFY(makeItem(impostor, kind));
+        writeFile(home + QStringLiteral("/vt.ini"), kComplete);
+
+        startIn(start);
+        AppTestAccess::LoadSettings(app);
+        QCOMPARE(app.mResourceFolder, FolderItem(home));
+        QCOMPARE(AppTestAccess::IniPath(app), FolderItem(home + QStringLiteral("/vt.ini")));
+        QCOMPARE(app.mDatabaseFile, QStringLiteral("members.vdb"));
+    }
+
+    void pipeWhereTheSearchEndsCannotBeRead()
+    {
+        const QString start = nested(12);
+        QString tenUp = start;
+        for (int i = 0; i < 10; ++i)
+            tenUp = QFileInfo(tenUp).path();
+        QVERIFY(makeItem(tenUp + QStringLiteral("/vt.ini"), QStringLiteral("pipe")));
         startIn(start);
         QVERIFY_THROWS_EXCEPTION(IOException, AppTestAccess::LoadSettings(app));
     }

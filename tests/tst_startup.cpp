@@ -2,6 +2,7 @@
 // its failures, and the main window opening only after it.
 #include "support/AppTestMain.h"
 #include "support/FakeClock.h"
+#include "support/FileKinds.h"
 #include "support/RecordingDialogs.h"
 #include "support/SqlFixture.h"
 
@@ -189,20 +190,39 @@ private slots:
         QVERIFY(!app.mDatabase);
     }
 
-    void missingDatabaseEndsTheProgram()
+    void databaseThatCannotBeOpenedEndsTheProgram_data()
     {
+        QTest::addColumn<QString>("kind"); // what the settings name, as makeItem makes it
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "none" << QByteArray()
+                                 << "Error opening database.  Error #14 : unable to open database file";
+        QTest::newRow("pipe") << "pipe" << QByteArray()
+                              << "Error opening database.  Error #14 : unable to open database file";
+        QTest::newRow("empty file") << "file" << QByteArray()
+                                    << "Error opening database.  Error #26 : file is not a database";
+        QTest::newRow("text file") << "file" << QByteArray("DatabaseFolder=Data\r")
+                                   << "Error opening database.  Error #26 : file is not a database";
+    }
+    void databaseThatCannotBeOpenedEndsTheProgram()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
         const QString resources = mDir.filePath(QStringLiteral("Vantorra.app/Contents/Resources"));
         QDir().mkpath(resources);
+        QDir().mkpath(mDir.filePath(QStringLiteral("Data")));
         QFile ini(mDir.filePath(QStringLiteral("vt.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("DatabaseFolder=Data\rDatabaseFile=gone.vdb\rMediaFolder=Media\r");
         ini.close();
+        const QString database = mDir.filePath(QStringLiteral("Data/gone.vdb"));
+        QVERIFY(makeItem(database, kind, content));
         FolderItem::OverrideBundleResourceFolder(FolderItem(resources));
         RecordingDialogs dialogs;
         FakeClock clock;
         QCOMPARE(RunEventLoop(app, makeProbe), 0);
-        QCOMPARE(dialogs.messages,
-                 QStringList{QStringLiteral("Error opening database.  Error #14 : unable to open database file")});
+        QCOMPARE(dialogs.messages, QStringList{message});
         QVERIFY(!ProbeWindow::opened);
         QVERIFY(clock.waits.isEmpty());
     }

@@ -1,0 +1,92 @@
+// What the program reads files through: which items are files that can be
+// read to their end, and the text reader refusing the others.
+#include "support/FileKinds.h"
+
+#include "platform/FolderItem.h"
+#include "platform/RuntimeException.h"
+#include "platform/TextStream.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir mDir;
+
+    // Makes `name` in the temporary folder the kind of item asked for.
+    FolderItem make(const QString& kind, const QString& name)
+    {
+        if (kind == QLatin1String("device"))
+            return FolderItem(QStringLiteral("/dev/null"));
+        const QString path = mDir.filePath(name);
+        if (kind == QLatin1String("dangling link"))
+            QFile::link(mDir.filePath(QStringLiteral("nowhere")), path);
+        else if (kind != QLatin1String("missing"))
+            makeItem(path, kind, "line one\nline two");
+        return FolderItem(path);
+    }
+
+private slots:
+    void regularFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("regular");
+        QTest::newRow("file") << "file" << true << true;
+        QTest::newRow("link to a file") << "link" << true << true;
+        QTest::newRow("folder") << "folder" << true << false;
+        QTest::newRow("pipe") << "pipe" << true << false;
+        QTest::newRow("device") << "device" << true << false;
+        QTest::newRow("missing") << "missing" << false << false;
+        QTest::newRow("dangling link") << "dangling link" << false << false;
+    }
+    void regularFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, exists);
+        QFETCH(bool, regular);
+        const FolderItem item = make(kind, QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+        QCOMPARE(item.Exists(), exists);
+        QCOMPARE(item.IsRegularFile(), regular);
+        QVERIFY(!FolderItem().IsRegularFile());
+    }
+
+    void textIsReadOnlyFromRegularFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("error"); // empty: the file is read
+        QTest::newRow("file") << "file" << "";
+        QTest::newRow("link to a file") << "link" << "";
+        QTest::newRow("pipe") << "pipe" << "not a regular file";
+        QTest::newRow("folder") << "folder" << "not a regular file";
+        QTest::newRow("device") << "device" << "not a regular file";
+        QTest::newRow("missing") << "missing" << "No such file or directory";
+    }
+    void textIsReadOnlyFromRegularFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, error);
+        const FolderItem item = make(kind, QStringLiteral("read-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+        const QString expected = QStringLiteral("Cannot open ") + item.NativePath() + QStringLiteral(": ") + error;
+        QString opened, read;
+        try {
+            platform::TextInputStream stream = platform::TextInputStream::Open(item);
+            opened = stream.ReadLine();
+        } catch (const IOException& e) {
+            opened = e.Message();
+        }
+        try {
+            read = platform::ReadTextFile(item, platform::Encoding::UTF8);
+        } catch (const IOException& e) {
+            read = e.Message();
+        }
+        QCOMPARE(opened, error.isEmpty() ? QStringLiteral("line one") : expected);
+        QCOMPARE(read, error.isEmpty() ? QStringLiteral("line one\nline two") : expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlatform)
+#include "tst_platform.moc"
