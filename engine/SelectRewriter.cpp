@@ -284,6 +284,11 @@ std::optional<SelectSplit> SplitSelect(const QString& sql, const RowidNameLookup
             copied = tokens[i].end;
         }
         identity += QStringView(sql).mid(copied, tokens.last().end - copied);
+    } else if (references.size() == 1) {
+        // A whole table read as written comes in the table's own order; the
+        // rowids alone might come from a narrower index in its order instead.
+        identity += u" ORDER BY "_s;
+        appendRowids(identity, u", ", false);
     }
 
     // "SELECT <columns> FROM <from list> WHERE a.rowid = ?1 AND b.rowid = ?2"

@@ -345,7 +345,7 @@ private slots:
         db.Open(FolderItem(output));
         QCOMPARE(db.ErrNumber(), 0);
         QStringList entries;
-        for (const QString& row : rows(db, QStringLiteral("SELECT _IKEY, [Last|Name], [First|Name], Note FROM DATA"))) {
+        for (const QString& row : rows(db, QStringLiteral("SELECT _IKEY, [Last|Name], [First|Name], Note FROM DATA ORDER BY _IKEY"))) {
             QStringList fields = row.split(u'|');
             for (qsizetype f = 1; f < fields.size(); ++f)
                 fields[f] = decipher(fields[f]);

@@ -230,6 +230,7 @@ private slots:
         QTest::newRow("subquery with its own order")
             << "SELECT _IKEY FROM DATA WHERE _IKEY = (SELECT _IKEY FROM Addresses WHERE City = 'Oslo' ORDER BY 1 DESC LIMIT 1)"
             << true;
+        QTest::newRow("a whole table, in its own order") << "SELECT * FROM DATA" << true;
         QTest::newRow("like and glob") << "SELECT Town FROM DATA WHERE Town LIKE 'o%' OR Town GLOB 'R*' ORDER BY _IKEY" << true;
     }
     void resultsMatchTheEngine()
@@ -306,6 +307,11 @@ private slots:
         QVERIFY(aliased);
         QCOMPARE(asked, QStringList({QStringLiteral("Da\"ta"), QStringLiteral("x`y"), QStringLiteral("Plain")}));
         QCOMPARE(aliased->identitySql, QStringLiteral("SELECT d.rowid, e.rowid, Plain.rowid FROM \"Da\"\"ta\" AS d, `x``y` e, Plain ORDER BY d.a"));
+
+        // A whole table is read in its own order, as it would be as written,
+        // not in the order of an index that holds its rowids.
+        QCOMPARE(SplitSelect(QStringLiteral("SELECT * FROM [data]"), plainRowid)->identitySql,
+                 QStringLiteral("SELECT [data].rowid FROM [data] ORDER BY [data].rowid"));
 
         // A table whose rows cannot be addressed gives no split.
         const auto noRowid = [](const QString& table) -> std::optional<QString> {
