@@ -20,14 +20,15 @@ namespace directory {
 
 namespace {
 
-const QString kData = QStringLiteral("DATA");
 // The grid sizes a column by its declared length; no column is declared
 // narrower than one E-string group.
 constexpr qsizetype kMinimumLength = 10;
 
+// Every name reaching here has passed the content's check, which refuses
+// the names brackets cannot hold.
 QString bracketed(const QString& name)
 {
-    return u'[' + name + u']';
+    return QuoteName(name).value();
 }
 
 QString varchar(qsizetype longest)
@@ -97,7 +98,7 @@ void writePlainTable(SqliteWriter& db, const QString& name, const QStringList& c
 
 void writeConfiguration(SqliteWriter& db, const DirectoryContent& content, const Blowfish& fish)
 {
-    writePlainTable(db, QStringLiteral("Application"), {QStringLiteral("Key"), QStringLiteral("Value")},
+    writePlainTable(db, kApplicationTable, {QStringLiteral("Key"), QStringLiteral("Value")},
                     {{QStringLiteral("DefaultSort1"), content.defaultSort1},
                      {QStringLiteral("DefaultSort2"), content.defaultSort2},
                      {QStringLiteral("Footnote"), content.footnote},
@@ -120,7 +121,7 @@ void writeConfiguration(SqliteWriter& db, const DirectoryContent& content, const
         fields.push_back({field.display, field.control, field.table, BarSpelled(field.field), field.helper,
                           QString::number(f + 1)});
     }
-    writePlainTable(db, QStringLiteral("QSearch"),
+    writePlainTable(db, kSearchTable,
                     {QStringLiteral("Display"), QStringLiteral("Control"), QStringLiteral("Table"),
                      QStringLiteral("Field"), QStringLiteral("Helper"), QStringLiteral("#Sequence")},
                     fields);
@@ -217,7 +218,7 @@ void writeEntries(SqliteWriter& db, const BuildTable& table, const DirectoryCont
 
     std::vector<qint32> order(rows);
     std::iota(order.begin(), order.end(), 0);
-    if (table.name == kData) {
+    if (table.name == kDataTable) {
         const std::vector<qint32>& first = ranks[size_t(columnIndex(table, content.defaultSort1))];
         const std::vector<qint32>& second = ranks[size_t(columnIndex(table, content.defaultSort2))];
         const std::vector<qint32>& keys = table.keys;
@@ -273,7 +274,7 @@ void writeEntries(SqliteWriter& db, const BuildTable& table, const DirectoryCont
         index(column, {column});
         orderKeyIndexes << table.name + u':' + column;
     }
-    if (table.name.compare(kData, Qt::CaseInsensitive) == 0) {
+    if (table.name.compare(kDataTable, Qt::CaseInsensitive) == 0) {
         // The list of all entries is read in the default order far more
         // often than in any other: an index on both default sort keys lets
         // the engine walk it instead of sorting the whole directory.

@@ -13,8 +13,6 @@ namespace {
 
 using Place = ContentError::Place;
 
-const QString kData = QStringLiteral("DATA");
-const QString kKeyColumn = QStringLiteral("_IKEY");
 
 // The first character beyond ISO Latin-1 in the text, as "U+XXXX"; empty
 // when there is none.
@@ -93,7 +91,7 @@ void checkColumns(const BuildTable& table)
         if (column.caption.contains(u'|'))
             throw fault(QStringLiteral("a caption cannot hold \"|\", which stands for a blank in stored names"));
         // The program hides every column whose name begins with "_I".
-        if (column.caption.startsWith(QStringLiteral("_I"), Qt::CaseInsensitive))
+        if (column.caption.startsWith(kOrderKeyPrefix, Qt::CaseInsensitive))
             throw fault(QStringLiteral("names beginning with \"_I\" are the directory's own"));
         // A column of such a name hides the row number from every statement,
         // and the program's cursors find their rows by that number.
@@ -186,12 +184,11 @@ void checkSearchField(const DirectoryContent& content, int row)
 
 void DirectoryBuilder::Check(const DirectoryContent& content)
 {
-    QSet<QString> taken{sqlName(QStringLiteral("Application")), sqlName(QStringLiteral("Blank")),
-                        sqlName(QStringLiteral("QSearch"))};
+    QSet<QString> taken{sqlName(kApplicationTable), sqlName(kBlankTable), sqlName(kSearchTable)};
     const BuildTable* data = nullptr;
     for (const BuildTable& table : content.tables) {
         claimTableName(taken, table.name, Place::Table);
-        if (table.name == kData)
+        if (table.name == kDataTable)
             data = &table;
         checkColumns(table);
         if (table.enciphered)
@@ -207,9 +204,9 @@ void DirectoryBuilder::Check(const DirectoryContent& content)
     for (size_t r = 0; r < data->keys.size(); ++r) {
         const qint32 key = data->keys[r];
         if (key <= 0)
-            throw ContentError(Place::Table, kData, int(r), -1, QStringLiteral("the entry key %1 is not above 0").arg(key));
+            throw ContentError(Place::Table, kDataTable, int(r), -1, QStringLiteral("the entry key %1 is not above 0").arg(key));
         if (entries.contains(key))
-            throw ContentError(Place::Table, kData, int(r), -1, QStringLiteral("the entry key %1 is used twice").arg(key));
+            throw ContentError(Place::Table, kDataTable, int(r), -1, QStringLiteral("the entry key %1 is used twice").arg(key));
         entries.insert(key);
     }
     for (const BuildTable& table : content.tables) {

@@ -3,6 +3,7 @@
 #include "CsvReader.h"
 #include "DirectoryBuilder.h"
 #include "Manifest.h"
+#include "engine/DirectoryConventions.h"
 #include "platform/RuntimeException.h"
 
 #include <QDir>
@@ -14,7 +15,6 @@ namespace directory {
 namespace {
 
 const QString kManifestName = QStringLiteral("directory.ini");
-const QString kKeyCaption = QStringLiteral("_IKEY");
 
 // Where a part of the content came from, so that a fault found in the
 // content can be shown at its file and line.
@@ -151,7 +151,7 @@ private:
         Origin origin;
         const std::vector<CsvReader::Record> records = readCsv(section, origin);
         const QStringList& header = records.front().fields;
-        if (header.front() != kKeyCaption)
+        if (header.front() != kKeyColumn)
             failIn(origin.file, origin.headerLine, QStringLiteral("the first column must be _IKEY, the entry key"));
 
         BuildTable table;
@@ -166,7 +166,7 @@ private:
             for (const QString& caption : entry->value.split(u',', Qt::SkipEmptyParts))
                 searchable << caption.trimmed();
             for (const QString& caption : searchable) {
-                if (caption != QStringLiteral("*") && (caption == kKeyCaption || !header.contains(caption)))
+                if (caption != QStringLiteral("*") && (caption == kKeyColumn || !header.contains(caption)))
                     fail(entry->line, QStringLiteral("searchable names \"%1\", which is not a column of %2")
                                           .arg(caption, origin.file));
             }
