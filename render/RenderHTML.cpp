@@ -7,6 +7,8 @@
 #include "platform/TextEncoding.h"
 #include "platform/TextStream.h"
 
+#include <algorithm>
+
 
 using templatetext::Between;
 using templatetext::kHtmlEnd;
@@ -29,12 +31,24 @@ const QString kSectionEnds[] = {QStringLiteral("</UL>"), QStringLiteral("</UR>")
 constexpr qint32 kSectionStartLength = 4;
 constexpr qint32 kSectionEndLength = 5;
 
-// The first occurrence of the first kind of tag that occurs at all, or -1.
-qint32 firstOfFirstKind(const QString& text, qint32 from, const QString (&tags)[4])
+// Every position of the tag in the text, 1-based and ascending.
+std::vector<qint32> positionsOf(const QString& text, const QString& tag)
 {
-    for (const QString& tag : tags)
-        if (const qint32 at = InStr(from, text, tag))
-            return at;
+    std::vector<qint32> positions;
+    for (qsizetype at = text.indexOf(tag); at >= 0; at = text.indexOf(tag, at + 1))
+        positions.push_back(qint32(at + 1));
+    return positions;
+}
+
+// The first occurrence at or after `from` of the first kind of tag that
+// occurs there at all, or -1.
+qint32 firstOfFirstKind(const std::array<std::vector<qint32>, 4>& kinds, qint32 from)
+{
+    for (const std::vector<qint32>& positions : kinds) {
+        const auto at = std::lower_bound(positions.begin(), positions.end(), std::max(from, 1));
+        if (at != positions.end())
+            return *at;
+    }
     return -1;
 }
 
@@ -128,14 +142,27 @@ QString RenderHTML::BuildDetails(const QString&, qint32 key, const QString& sour
     return page;
 }
 
+const RenderHTML::SectionTags& RenderHTML::sectionTags(const QString& text) const
+{
+    if (mSectionTags.text.constData() != text.constData() || mSectionTags.text.size() != text.size()
+        || mSectionTags.text.isNull() != text.isNull()) {
+        mSectionTags.text = text;
+        for (size_t kind = 0; kind < 4; ++kind) {
+            mSectionTags.starts[kind] = positionsOf(text, kSectionStarts[kind]);
+            mSectionTags.ends[kind] = positionsOf(text, kSectionEnds[kind]);
+        }
+    }
+    return mSectionTags;
+}
+
 qint32 RenderHTML::TestSectionStartTag(const QString& text, qint32 from) const
 {
-    return firstOfFirstKind(text, from, kSectionStarts);
+    return firstOfFirstKind(sectionTags(text).starts, from);
 }
 
 qint32 RenderHTML::TestSectionEndTag(const QString& text, qint32 from) const
 {
-    return firstOfFirstKind(text, from, kSectionEnds);
+    return firstOfFirstKind(sectionTags(text).ends, from);
 }
 
 void RenderHTML::Section(QString& text)

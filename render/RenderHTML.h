@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <array>
+#include <vector>
 
 // Turns one directory record into the HTML page of the detail view.
 //
@@ -86,4 +88,17 @@ protected:
     QString m_sTitleBarText; // the latest non-empty TITLEBAR value; kept for the renderer's life
     QString mHTMLTemplate;  // the whole template text
     QString m_sPhotoPath;   // m_sMediaPath + "photos\", for <PHOTO>
+
+private:
+    // Where each section tag stands in the template, found once for the
+    // template: every page asks for the next section tag at every section.
+    struct SectionTags {
+        // The text the positions are of, held so that its characters stay
+        // where they are: a text at the same place is the same text.
+        QString text;
+        std::array<std::vector<qint32>, 4> starts; // 1-based, ascending, per kind
+        std::array<std::vector<qint32>, 4> ends;
+    };
+    const SectionTags& sectionTags(const QString& text) const;
+    mutable SectionTags mSectionTags;
 };
