@@ -6,6 +6,7 @@
 #include "SyntheticDirectory.h"
 
 #include "app/App.h"
+#include "engine/Connection.h"
 #include "engine/DatabaseEngine.h"
 #include "engine/DirectoryConventions.h"
 #include "platform/MemoryBlock.h"
@@ -70,17 +71,17 @@ void runEventLoop(int milliseconds)
     loop.exec();
 }
 
-// SQLite alone, opened as the engine opens a directory, walking the rowids
-// of a statement prepared once.
+// SQLite alone, on a connection opened exactly as the engine opens a
+// directory, walking the rowids of a statement prepared once.
 class SqliteFloor {
 public:
     explicit SqliteFloor(const QString& path)
     {
-        const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
-        sqlite3_open_v2(uri.constData(), &mDb, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-        sqlite3_exec(mDb, "PRAGMA query_only = 1; PRAGMA cache_size = -3072;", nullptr, nullptr, nullptr);
+        int error = 0;
+        QString errorText;
+        mConnection = Connection::Open(FolderItem(path), error, errorText);
+        mDb = mConnection ? mConnection->handle() : nullptr;
     }
-    ~SqliteFloor() { sqlite3_close(mDb); }
 
     double walk(const QString& sql, int runs = 3)
     {
@@ -100,6 +101,7 @@ public:
     }
 
 private:
+    std::shared_ptr<Connection> mConnection;
     sqlite3* mDb = nullptr;
 };
 

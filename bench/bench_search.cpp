@@ -17,6 +17,7 @@
 #include "SyntheticDirectory.h"
 #include "support/TestServices.h"
 
+#include "engine/Connection.h"
 #include "engine/DatabaseEngine.h"
 #include "engine/DirectoryConventions.h"
 #include "search/FindInCrypt.h"
@@ -36,16 +37,6 @@ namespace {
 volatile qsizetype sink;
 constexpr int kRounds = 7;
 constexpr int kScreenful = 40;
-
-// A connection opened as the engine opens its directory.
-sqlite3* openAsTheEngine(const QString& path)
-{
-    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    sqlite3_exec(db, "PRAGMA cache_size = -3072", nullptr, nullptr, nullptr);
-    return db;
-}
 
 // SQLite walking the rowids of a table in the order of a key, with a
 // statement prepared once.
@@ -138,7 +129,15 @@ int main(int argc, char** argv)
         std::printf("cannot open: %s\n", qPrintable(app.mDatabase->ErrString()));
         return 1;
     }
-    sqlite3* raw = openAsTheEngine(path);
+    // The floors' connection, opened exactly as the engine opens its own.
+    int error = 0;
+    QString errorText;
+    const std::shared_ptr<Connection> floorConnection = Connection::Open(FolderItem(path), error, errorText);
+    if (!floorConnection) {
+        std::printf("cannot open: %s\n", qPrintable(errorText));
+        return 1;
+    }
+    sqlite3* raw = floorConnection->handle();
     const OrderedScan townScan(raw, QStringLiteral("DATA"), QStringLiteral("_ITown"));
     const OrderedScan nameScan(raw, QStringLiteral("DATA"), QStringLiteral("_ILast|Name"));
     const OrderedScan cityScan(raw, QStringLiteral("Addresses"), QStringLiteral("_ICity"));
@@ -218,6 +217,5 @@ int main(int argc, char** argv)
                 "(target <= 2)\n",
                 s[4], found[3], s[4] / s[1]);
 
-    sqlite3_close(raw);
     return 0;
 }

@@ -24,11 +24,6 @@ public:
     void SetTemplate(const QByteArray& bytes) { mHTMLTemplate = TemplateText(bytes); }
 };
 
-directory::BuildColumn column(const QString& caption, const QStringList& values, bool searchable = false)
-{
-    return {caption, searchable, values};
-}
-
 directory::DirectoryContent content()
 {
     directory::DirectoryContent content;
@@ -39,19 +34,19 @@ directory::DirectoryContent content()
 
     directory::BuildTable data{QStringLiteral("DATA"), true, {1, 2, 3}, {}};
     data.columns = {
-        column(kSort1, {QStringLiteral("Smith"), QStringLiteral("Jones"), QStringLiteral("Bront\u00eb")}, true),
-        column(kSort2, {QStringLiteral("Ann"), QString(), QStringLiteral("Cy")}, true),
-        column(QStringLiteral("City"), {QStringLiteral("Oslo"), QString(), QStringLiteral("Lima, Peru")}),
-        column(QStringLiteral("Photo"), {QStringLiteral("<PHOTO>a.jpg"), QStringLiteral("<DATA><UL>"), QString()}),
+        directory::Column(kSort1, {QStringLiteral("Smith"), QStringLiteral("Jones"), QStringLiteral("Bront\u00eb")}, true),
+        directory::Column(kSort2, {QStringLiteral("Ann"), QString(), QStringLiteral("Cy")}, true),
+        directory::Column(QStringLiteral("City"), {QStringLiteral("Oslo"), QString(), QStringLiteral("Lima, Peru")}),
+        directory::Column(QStringLiteral("Photo"), {QStringLiteral("<PHOTO>a.jpg"), QStringLiteral("<DATA><UL>"), QString()}),
     };
     directory::BuildTable phones{QStringLiteral("Phones"), true, {1, 1, 1, 2}, {}};
     phones.columns = {
-        column(QStringLiteral("Number"), {QStringLiteral("X"), QString(), QStringLiteral("Y"), QStringLiteral("Z")}),
-        column(QStringLiteral("Kind"), {QStringLiteral("home"), QStringLiteral("fax"), QStringLiteral("work"),
+        directory::Column(QStringLiteral("Number"), {QStringLiteral("X"), QString(), QStringLiteral("Y"), QStringLiteral("Z")}),
+        directory::Column(QStringLiteral("Kind"), {QStringLiteral("home"), QStringLiteral("fax"), QStringLiteral("work"),
                                         QStringLiteral("<IF>")}),
     };
     directory::BuildTable links{QStringLiteral("Related Links"), true, {1, 3}, {}};
-    links.columns = {column(QStringLiteral("Url"), {QStringLiteral("http://example.org/a"), QStringLiteral("</HTML>")})};
+    links.columns = {directory::Column(QStringLiteral("Url"), {QStringLiteral("http://example.org/a"), QStringLiteral("</HTML>")})};
     content.tables = {data, phones, links};
     return content;
 }

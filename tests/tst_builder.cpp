@@ -21,11 +21,6 @@ namespace {
 const QString kSort1 = QStringLiteral("Last Name");
 const QString kSort2 = QStringLiteral("First Name");
 
-BuildColumn column(const QString& caption, const QStringList& values, bool searchable)
-{
-    return BuildColumn{caption, searchable, values};
-}
-
 // Equal names in any case share a key, accents rank by code point after the
 // letters A to Z, a blank ranks before every letter, and trailing blanks go.
 DirectoryContent content()
@@ -38,33 +33,33 @@ DirectoryContent content()
     c.defaultSort2 = kSort2;
 
     BuildTable data{QStringLiteral("DATA"), true, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120}, {}};
-    data.columns.push_back(column(kSort1,
+    data.columns.push_back(directory::Column(kSort1,
                                   {QStringLiteral("Smith"), QStringLiteral("smith"), QString(), QStringLiteral("Adams"),
                                    QStringLiteral("\u00c9mile"), QStringLiteral("\u00e9mile"), QStringLiteral("Zeller"),
                                    QStringLiteral("\u00c5ngstr\u00f6m"), QStringLiteral("\u00c1bel"),
                                    QStringLiteral("Smith  "), QStringLiteral("van Dam"), QStringLiteral("Vandam")},
                                   true));
-    data.columns.push_back(column(kSort2,
+    data.columns.push_back(directory::Column(kSort2,
                                   {QStringLiteral("John"), QStringLiteral("Anna"), QStringLiteral("Kim"),
                                    QStringLiteral("Lee"), QStringLiteral("Ben"), QStringLiteral("Al"),
                                    QStringLiteral("Ray"), QStringLiteral("Eva"), QStringLiteral("Ola"),
                                    QStringLiteral("john"), QStringLiteral("Tom"), QStringLiteral("Tom")},
                                   true));
-    data.columns.push_back(column(QStringLiteral("Note"),
+    data.columns.push_back(directory::Column(QStringLiteral("Note"),
                                   {QStringLiteral("seventeen letters"), {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
                                    QStringLiteral(" lead blank")},
                                   false));
-    data.columns.push_back(column(QStringLiteral("Empty Column"), QStringList(12), true));
+    data.columns.push_back(directory::Column(QStringLiteral("Empty Column"), QStringList(12), true));
     c.tables.push_back(data);
 
     BuildTable addresses{QStringLiteral("Addresses"), true, {10, 10, 40, 50}, {}};
-    addresses.columns.push_back(column(QStringLiteral("Town"),
+    addresses.columns.push_back(directory::Column(QStringLiteral("Town"),
                                        {QStringLiteral("Oslo"), QStringLiteral("Bergen"), QStringLiteral("oslo"), {}},
                                        true));
     c.tables.push_back(addresses);
 
     BuildTable codes{QStringLiteral("Codes"), false, {20}, {}};
-    codes.columns.push_back(column(QStringLiteral("Code"), {QStringLiteral("Z\u00fcrich \u2713 ")}, false));
+    codes.columns.push_back(directory::Column(QStringLiteral("Code"), {QStringLiteral("Z\u00fcrich \u2713 ")}, false));
     c.tables.push_back(codes);
 
     c.helpers.push_back({QStringLiteral("Towns"),

@@ -43,11 +43,6 @@ QString estring(QString plain)
     return stored;
 }
 
-directory::BuildColumn column(const QString& caption, const QStringList& values, bool searchable = false)
-{
-    return {caption, searchable, values};
-}
-
 // Three entries. Entry 1 fills in most fields and owns rows in every related
 // table; entry 2 leaves most fields empty; entry 3 has a name beyond ASCII.
 directory::DirectoryContent fixtureContent()
@@ -60,38 +55,38 @@ directory::DirectoryContent fixtureContent()
 
     directory::BuildTable data{QStringLiteral("DATA"), true, {1, 2, 3}, {}};
     data.columns = {
-        column(kSort1, {QStringLiteral("Smith"), QStringLiteral("Jones"), QStringLiteral("Bront\u00eb")}, true),
-        column(kSort2, {QStringLiteral("Ann"), QString(), QStringLiteral("Cy")}, true),
-        column(QStringLiteral("City"), {QStringLiteral("Oslo"), QString(), QStringLiteral("Lima")}),
-        column(QStringLiteral("Title"), {QStringLiteral("Dr"), QString(), QString()}),
-        column(QStringLiteral("Fax"), {QString(), QString(), QString()}),
-        column(QStringLiteral("Home Phone Number"), {QStringLiteral("555-1234"), QString(), QString()}),
-        column(QStringLiteral("Photo"), {QStringLiteral("<PHOTO>ann.jpg"), QString(), QString()}),
+        directory::Column(kSort1, {QStringLiteral("Smith"), QStringLiteral("Jones"), QStringLiteral("Bront\u00eb")}, true),
+        directory::Column(kSort2, {QStringLiteral("Ann"), QString(), QStringLiteral("Cy")}, true),
+        directory::Column(QStringLiteral("City"), {QStringLiteral("Oslo"), QString(), QStringLiteral("Lima")}),
+        directory::Column(QStringLiteral("Title"), {QStringLiteral("Dr"), QString(), QString()}),
+        directory::Column(QStringLiteral("Fax"), {QString(), QString(), QString()}),
+        directory::Column(QStringLiteral("Home Phone Number"), {QStringLiteral("555-1234"), QString(), QString()}),
+        directory::Column(QStringLiteral("Photo"), {QStringLiteral("<PHOTO>ann.jpg"), QString(), QString()}),
     };
 
     // Entry 1's phones: the middle one has no number.
     directory::BuildTable phones{QStringLiteral("Phones"), true, {1, 1, 1, 2}, {}};
     phones.columns = {
-        column(QStringLiteral("Number"), {QStringLiteral("X"), QString(), QStringLiteral("Y"), QStringLiteral("Z")}),
-        column(QStringLiteral("Kind"),
+        directory::Column(QStringLiteral("Number"), {QStringLiteral("X"), QString(), QStringLiteral("Y"), QStringLiteral("Z")}),
+        directory::Column(QStringLiteral("Kind"),
                {QStringLiteral("home"), QStringLiteral("fax"), QStringLiteral("work"), QStringLiteral("home")}),
     };
 
     // Entry 1's rows: all empty; a, empty, c; empty, b, empty.
     directory::BuildTable letters{QStringLiteral("Letters"), true, {1, 1, 1}, {}};
     letters.columns = {
-        column(QStringLiteral("A"), {QString(), QStringLiteral("a"), QString()}),
-        column(QStringLiteral("B"), {QString(), QString(), QStringLiteral("b")}),
-        column(QStringLiteral("C"), {QString(), QStringLiteral("c"), QString()}),
+        directory::Column(QStringLiteral("A"), {QString(), QStringLiteral("a"), QString()}),
+        directory::Column(QStringLiteral("B"), {QString(), QString(), QStringLiteral("b")}),
+        directory::Column(QStringLiteral("C"), {QString(), QStringLiteral("c"), QString()}),
     };
 
     directory::BuildTable links{QStringLiteral("Related Links"), true, {1}, {}};
-    links.columns = {column(QStringLiteral("Url"), {QStringLiteral("http://example.org/a")})};
+    links.columns = {directory::Column(QStringLiteral("Url"), {QStringLiteral("http://example.org/a")})};
 
     // A stored text that deciphers to nothing (blanks only) cannot come from
     // the builder's enciphering, so it is stored as written.
     directory::BuildTable odd{QStringLiteral("Odd"), false, {1}, {}};
-    odd.columns = {column(QStringLiteral("Nothing"), {estring(QStringLiteral("        "))})};
+    odd.columns = {directory::Column(QStringLiteral("Nothing"), {estring(QStringLiteral("        "))})};
 
     content.tables = {data, phones, letters, links, odd};
     return content;

@@ -25,6 +25,12 @@ struct BuildColumn {
     QStringList values;
 };
 
+// A column of the given values, written in the order one reads a table.
+inline BuildColumn Column(const QString& caption, const QStringList& values, bool searchable = false)
+{
+    return BuildColumn{caption, searchable, values};
+}
+
 // One table of entries: the main table DATA, or a related table whose rows
 // belong to the entry whose key they carry (any number of rows per entry).
 // The data is kept column by column: column values[r] belongs to row r,

@@ -20,11 +20,6 @@ void write(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-directory::BuildColumn column(const char* caption, const QStringList& values, bool searchable = false)
-{
-    return {QString::fromLatin1(caption), searchable, values};
-}
-
 } // namespace
 
 const QString DirectoryDisc::kFootnote = QStringLiteral("Listed with the members' consent.");
@@ -40,14 +35,14 @@ directory::DirectoryContent DirectoryDisc::Content()
 
     directory::BuildTable data{QStringLiteral("DATA"), true, {1, 2, 3, 4, 5}, {}};
     data.columns = {
-        column("Last Name", {"Adams", "Baker", "Baker", "Clark", "Dunn"}, true),
-        column("First Name", {"Ann", "Bob", "Cy", "Dee", "Eve"}, true),
-        column("Town", {"Oslo", "Lima", "Oslo", "Rome", "Lima"}, true),
-        column("Phone", {"555 0101", "555 0102", "555 0103", "555 0104", "555 0105"}),
-        column("Photo", {"portrait.png", "portrait.png", "", "portrait.png", ""}),
+        directory::Column("Last Name", {"Adams", "Baker", "Baker", "Clark", "Dunn"}, true),
+        directory::Column("First Name", {"Ann", "Bob", "Cy", "Dee", "Eve"}, true),
+        directory::Column("Town", {"Oslo", "Lima", "Oslo", "Rome", "Lima"}, true),
+        directory::Column("Phone", {"555 0101", "555 0102", "555 0103", "555 0104", "555 0105"}),
+        directory::Column("Photo", {"portrait.png", "portrait.png", "", "portrait.png", ""}),
     };
     directory::BuildTable languages{QStringLiteral("Languages"), true, {1, 1, 2, 4, 5}, {}};
-    languages.columns = {column("Language", {"Danish", "French", "Spanish", "Italian", "Spanish"}, true)};
+    languages.columns = {directory::Column("Language", {"Danish", "French", "Spanish", "Italian", "Spanish"}, true)};
     content.tables = {data, languages};
 
     content.searchFields = {
