@@ -3,12 +3,16 @@
 #include "support/FileKinds.h"
 
 #include "platform/FolderItem.h"
+#include "platform/PrivateFolder.h"
 #include "platform/RuntimeException.h"
 #include "platform/TextStream.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestPlatform : public QObject {
     Q_OBJECT
@@ -85,6 +89,51 @@ private slots:
         }
         QCOMPARE(opened, error.isEmpty() ? QStringLiteral("line one") : expected);
         QCOMPARE(read, error.isEmpty() ? QStringLiteral("line one\nline two") : expected);
+    }
+
+    // The folder the page file is written into: the user's own, shut to
+    // everyone else, or refused with the reason.
+    void privateFolder_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("refusal"); // empty: the folder is used
+        QTest::newRow("missing") << "missing" << "";
+        QTest::newRow("our own folder") << "folder" << "";
+        QTest::newRow("our folder open to others") << "open folder" << "";
+        QTest::newRow("a link to a folder") << "link to a folder" << "it is a link";
+        QTest::newRow("a file") << "file" << "it is not a folder";
+        if (::getuid() == 0)
+            QTest::newRow("another user's folder") << "other's folder" << "it belongs to another user";
+    }
+    void privateFolder()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, refusal);
+        QTemporaryDir parent;
+        const QString name = platform::PrivateFolderName(QStringLiteral("Vantorra"));
+        const QString path = parent.filePath(name);
+        if (kind == QLatin1String("folder") || kind == QLatin1String("open folder") || kind == QLatin1String("other's folder"))
+            QVERIFY(QDir().mkdir(path));
+        if (kind == QLatin1String("open folder"))
+            QVERIFY(::chmod(path.toLocal8Bit().constData(), 0777) == 0);
+        if (kind == QLatin1String("other's folder"))
+            QVERIFY(::chown(path.toLocal8Bit().constData(), 65534, 65534) == 0);
+        if (kind == QLatin1String("link to a folder"))
+            QVERIFY(QFile::link(mDir.path(), path));
+        if (kind == QLatin1String("file"))
+            QVERIFY(makeItem(path, QStringLiteral("file"), "x"));
+
+        QString refused;
+        try {
+            const FolderItem folder = platform::PrivateFolder(FolderItem(parent.path()), name);
+            QCOMPARE(folder.NativePath(), path);
+            struct stat info {};
+            QCOMPARE(::lstat(path.toLocal8Bit().constData(), &info), 0);
+            QCOMPARE(int(info.st_mode & 0777), 0700);
+        } catch (const IOException& e) {
+            refused = e.Message();
+        }
+        QCOMPARE(refused, refusal.isEmpty() ? QString() : path + QStringLiteral(": ") + refusal);
     }
 };
 
