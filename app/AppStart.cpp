@@ -17,9 +17,11 @@ constexpr double kSplashStepSeconds = 0.5;
 void App::Event_Open()
 {
     const double started = platform::Microseconds();
-    wnd_Splash& splash = wnd_Splash::Instance();
-    splash.show();
-    splash.Refresh(true);
+    {
+        wnd_Splash& splash = wnd_Splash::Instance();
+        splash.show();
+        splash.Refresh(true);
+    }
 
     mResourceFolder = FolderItem::BundleResourceFolder();
     mSettings.clear();
@@ -44,5 +46,8 @@ void App::Event_Open()
         platform::Delay(kSplashStepSeconds);
         now = platform::Microseconds();
     } while (now - started < kSplashMicroseconds);
-    splash.Close();
+    // The waits ran the event loop: whatever happened meanwhile, the splash
+    // is asked for again rather than trusted to be there still.
+    if (wnd_Splash::IsOpen())
+        wnd_Splash::Instance().Close();
 }

@@ -9,20 +9,18 @@
 #include <QPrintDialog>
 #include <QUrl>
 
-void WidgetDialogs::MsgBox(const QString& text)
-{
-    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
-}
-
-void WidgetDialogs::MessageDialog(const QString& title, const QString& message)
-{
-    QMessageBox box(QMessageBox::Information, title, message, QMessageBox::Ok, QApplication::activeWindow());
-    box.setWindowTitle(title);
-    box.exec();
-}
-
 namespace {
+
+// A message shown before any window is open (the start sequence reports
+// into the splash screen's time) must not count as the program's last
+// window: dismissing it would end the program.
+void showMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.setWindowTitle(title);
+    box.setAttribute(Qt::WA_QuitOnClose, false);
+    box.exec();
+}
 
 // What the system's opener gets for a URL the program hands over: the
 // program names its files as URLs of their volume, and sometimes by plain
@@ -41,6 +39,16 @@ QUrl systemUrl(const QString& url)
 
 } // namespace
 
+void WidgetDialogs::MsgBox(const QString& text)
+{
+    showMessageBox(QMessageBox::NoIcon, QString(), text);
+}
+
+void WidgetDialogs::MessageDialog(const QString& title, const QString& message)
+{
+    showMessageBox(QMessageBox::Information, title, message);
+}
+
 bool WidgetDialogs::OpenURL(const QString& url)
 {
     return QDesktopServices::openUrl(systemUrl(url));
@@ -49,6 +57,7 @@ bool WidgetDialogs::OpenURL(const QString& url)
 bool WidgetDialogs::PrintDialog(QPrinter& printer)
 {
     QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setAttribute(Qt::WA_QuitOnClose, false);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -12,6 +12,8 @@ wnd_Splash::wnd_Splash()
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Closing the splash never ends the program: the main window follows it.
+    setAttribute(Qt::WA_QuitOnClose, false);
     Layout();
     CreateControls();
 }

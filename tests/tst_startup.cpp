@@ -7,6 +7,7 @@
 #include "support/SqlFixture.h"
 
 #include "app/Startup.h"
+#include "app/WidgetDialogs.h"
 #include "app/wnd_Splash.h"
 #include "engine/DatabaseEngine.h"
 #include "engine/DirectoryConventions.h"
@@ -14,6 +15,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTemporaryDir>
 
 namespace {
@@ -156,22 +159,53 @@ private slots:
         QCOMPARE(plain, QStringLiteral("M\u00fcller"));
     }
 
-    void emptyDefaultSortValuesAreReportedTwice()
+    void missingOrEmptyDefaultSortIsReportedTwice_data()
     {
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("both empty") << "('DefaultSort1', ''), ('DefaultSort2', ''), ('Footnote', 'f')";
+        QTest::newRow("both missing") << "('Footnote', 'f')";
+        QTest::newRow("one of two missing") << "('DefaultSort1', 'Last Name'), ('Footnote', 'f')";
+    }
+    // With the real message boxes, answered with Return as the user would:
+    // each message is shown, and the program goes on to open its window.
+    void missingOrEmptyDefaultSortIsReportedTwice()
+    {
+        QFETCH(QString, rows);
         makeDisc();
         // A directory whose Application rows lack the default sort: the
         // builder never writes one, so it is made by hand.
         QVERIFY(writeSqlFixture(mDir.filePath(QStringLiteral("Data/start.vdb")),
                                 QStringLiteral("CREATE TABLE Application (Key VARCHAR(20), Value VARCHAR(40));"
-                                               "INSERT INTO Application VALUES ('DefaultSort1', ''), ('DefaultSort2', ''),"
-                                               " ('Footnote', 'f');"
-                                               "CREATE TABLE Blank (_IKEY INTEGER, [No|Records|Found] VARCHAR(10));")));
-        RecordingDialogs dialogs;
+                                               "INSERT INTO Application VALUES %1;"
+                                               "CREATE TABLE Blank (_IKEY INTEGER, [No|Records|Found] VARCHAR(10));")
+                                    .arg(rows)));
+        WidgetDialogs dialogs;
+        platform::Dialogs::install(&dialogs);
+        QStringList shown;
+        QTimer answerer;
+        answerer.callOnTimeout([&shown] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            shown << box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        answerer.start(5);
+        int lastWindowClosed = 0;
+        const QMetaObject::Connection counting
+            = connect(&app, &QGuiApplication::lastWindowClosed, this, [&lastWindowClosed] { ++lastWindowClosed; });
         FakeClock clock;
-        QCOMPARE(RunEventLoop(app, makeProbe), 0);
+        clock.runsEventLoop = true;
+        const int exitCode = RunEventLoop(app, makeProbe);
+        disconnect(counting);
+        platform::Dialogs::install(nullptr);
+
+        QCOMPARE(exitCode, 0);
         const QString noSort = QStringLiteral("Unable to find default sort parameters for Vantorra.");
-        QCOMPARE(dialogs.messages, QStringList({noSort, noSort}));
+        QCOMPARE(shown, QStringList({noSort, noSort}));
+        QCOMPARE(lastWindowClosed, 0);
         QVERIFY(ProbeWindow::opened);
+        QVERIFY(!ProbeWindow::splashWasOpen);
         QCOMPARE(app.mNoRecordsFound, QString());
     }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 // A clock that only moves when the program waits, or when a test says so.
@@ -21,6 +22,10 @@ public:
     {
         waits << seconds;
         now += seconds * 1e6;
+        // The real clock lets windows paint while it waits, and whatever was
+        // posted meanwhile runs then.
+        if (runsEventLoop)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 
     double now = 0;
@@ -28,5 +33,7 @@ public:
     // Seconds that pass between the first reading and the next one: the
     // time the work being timed takes.
     double workAfterFirstReading = 0;
+    // Whether a wait runs the event loop, as the real clock's does.
+    bool runsEventLoop = false;
     QList<double> waits;
 };
