@@ -3,7 +3,12 @@
 #include "RuntimeException.h"
 
 #include <QFile>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -52,16 +57,51 @@ QString TextInputStream::ReadAll()
     return rest;
 }
 
+namespace {
+
+IOException writeFailure(const FolderItem& file, const char* what, int error)
+{
+    return IOException(QStringLiteral("Cannot %1 %2: %3")
+                           .arg(QLatin1String(what), file.NativePath(), QString::fromLocal8Bit(std::strerror(error))));
+}
+
+// Writes all of `bytes`; 0, or the error that stopped it.
+int writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t step = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (step < 0 && errno != EINTR)
+            return errno;
+        if (step > 0)
+            written += step;
+    }
+    return 0;
+}
+
+} // namespace
+
 void WriteTextFile(const FolderItem& file, const QString& text, Encoding encoding)
 {
     if (file.IsNull())
         throw NilObjectException(QStringLiteral("No file to write."));
-    QSaveFile f(file.NativePath());
-    if (!f.open(QIODevice::WriteOnly))
-        throw IOException(QStringLiteral("Cannot create %1: %2").arg(file.NativePath(), f.errorString()));
-    const QByteArray bytes = Encode(text, encoding);
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        throw IOException(QStringLiteral("Cannot write %1: %2").arg(file.NativePath(), f.errorString()));
+    // The text goes into a new file of its own beside the name, made
+    // exclusively (never through a link someone left), and is then renamed
+    // into place: a rename replaces whatever stands under the name, a link
+    // included, and never touches what a link points at.
+    QByteArray temporary = file.Parent().NativePath().toLocal8Bit() + "/." + file.Name().toLocal8Bit() + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        throw writeFailure(file, "create", errno);
+    int error = writeAll(fd, Encode(text, encoding));
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temporary.constData(), file.NativePath().toLocal8Bit().constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.constData());
+        throw writeFailure(file, "write", error);
+    }
 }
 
 QString ReadTextFile(const FolderItem& file, Encoding encoding)

@@ -30,8 +30,9 @@ private:
     qsizetype mPosition = 0;
 };
 
-// Writes `text` to `file` in one piece, replacing any file of that name;
-// throws IOException on failure.
+// Writes `text` to `file` in one piece, replacing whatever stands under that
+// name (a link itself, never the file it points at); throws IOException on
+// failure, leaving nothing half-written behind.
 void WriteTextFile(const FolderItem& file, const QString& text, Encoding encoding);
 
 // The whole text of a file; throws IOException when it cannot be read or is

@@ -1,5 +1,6 @@
 // The main window on a small directory: its layouts, its result grid, its
 // pages and its commands, and every message it shows, through the seam.
+#include "support/FileKinds.h"
 #include "support/ModalAnswer.h"
 #include "support/SqlFixture.h"
 #include "support/WindowFixture.h"
@@ -443,9 +444,16 @@ private slots:
         QCOMPARE(::lstat(folder.NativePath().toLocal8Bit().constData(), &info), 0);
         QCOMPARE(int(info.st_mode & 0777), 0700);
 
-        // A page file left from an earlier run is replaced, not added to.
+        // A page file left from an earlier run is replaced, not added to;
+        // so is a link left in its place, and never the file it points at.
+        QTemporaryDir outside;
+        const QString victim = outside.filePath(QStringLiteral("victim"));
+        QVERIFY(makeItem(victim, QStringLiteral("file"), "keep"));
+        QVERIFY(QFile::remove(pageFile().NativePath()));
+        QVERIFY(QFile::link(victim, pageFile().NativePath()));
         window.ShowDetailPage(2);
         QCOMPARE(fileBytes(pageFile()), window.mCurrentHTML.toUtf8());
+        QCOMPARE(fileBytes(FolderItem(victim)), QByteArray("keep"));
         QVERIFY(loaded(3));
 
         // Someone else's link in place of the folder: nothing is written

@@ -9,10 +9,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+} // namespace
 
 class TestPlatform : public QObject {
     Q_OBJECT
@@ -92,28 +103,40 @@ private slots:
     }
 
     // The folder the page file is written into: the user's own, shut to
-    // everyone else, or refused with the reason.
+    // everyone else, or refused with the reason. One of ours found open to
+    // others is shut and emptied: anyone could have left a link in it.
     void privateFolder_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("refusal"); // empty: the folder is used
-        QTest::newRow("missing") << "missing" << "";
-        QTest::newRow("our own folder") << "folder" << "";
-        QTest::newRow("our folder open to others") << "open folder" << "";
-        QTest::newRow("a link to a folder") << "link to a folder" << "it is a link";
-        QTest::newRow("a file") << "file" << "it is not a folder";
+        QTest::addColumn<QString>("refusal");      // empty: the folder is used
+        QTest::addColumn<QStringList>("entries");  // what it holds then
+        QTest::newRow("missing") << "missing" << "" << QStringList();
+        QTest::newRow("our own folder") << "folder" << "" << QStringList{"sub", "vt.dat"};
+        QTest::newRow("our folder others may read") << "readable folder" << "" << QStringList{"sub", "vt.dat"};
+        QTest::newRow("our folder open to others") << "open folder" << "" << QStringList();
+        QTest::newRow("a link to a folder") << "link to a folder" << "it is a link" << QStringList();
+        QTest::newRow("a file") << "file" << "it is not a folder" << QStringList();
         if (::getuid() == 0)
-            QTest::newRow("another user's folder") << "other's folder" << "it belongs to another user";
+            QTest::newRow("another user's folder") << "other's folder" << "it belongs to another user" << QStringList();
     }
     void privateFolder()
     {
         QFETCH(QString, kind);
         QFETCH(QString, refusal);
         QTemporaryDir parent;
+        QTemporaryDir elsewhere;
         const QString name = platform::PrivateFolderName(QStringLiteral("Vantorra"));
         const QString path = parent.filePath(name);
-        if (kind == QLatin1String("folder") || kind == QLatin1String("open folder") || kind == QLatin1String("other's folder"))
-            QVERIFY(QDir().mkdir(path));
+        if (kind.endsWith(QLatin1String("folder")) && !kind.startsWith(QLatin1String("link"))) {
+            QVERIFY(::mkdir(path.toLocal8Bit().constData(), 0700) == 0);
+            // A link planted where the page goes, and a folder with a file.
+            QVERIFY(makeItem(elsewhere.filePath(QStringLiteral("target")), QStringLiteral("file"), "keep"));
+            QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("target")), path + QStringLiteral("/vt.dat")));
+            QVERIFY(QDir().mkdir(path + QStringLiteral("/sub")));
+            QVERIFY(makeItem(path + QStringLiteral("/sub/file"), QStringLiteral("file"), "x"));
+        }
+        if (kind == QLatin1String("readable folder"))
+            QVERIFY(::chmod(path.toLocal8Bit().constData(), 0755) == 0);
         if (kind == QLatin1String("open folder"))
             QVERIFY(::chmod(path.toLocal8Bit().constData(), 0777) == 0);
         if (kind == QLatin1String("other's folder"))
@@ -130,10 +153,42 @@ private slots:
             struct stat info {};
             QCOMPARE(::lstat(path.toLocal8Bit().constData(), &info), 0);
             QCOMPARE(int(info.st_mode & 0777), 0700);
+            QTEST(QDir(path).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System),
+                  "entries");
         } catch (const IOException& e) {
             refused = e.Message();
         }
         QCOMPARE(refused, refusal.isEmpty() ? QString() : path + QStringLiteral(": ") + refusal);
+        // Nothing outside was touched.
+        if (kind != QLatin1String("missing") && kind != QLatin1String("file") && kind != QLatin1String("link to a folder"))
+            QCOMPARE(readBytes(elsewhere.filePath(QStringLiteral("target"))), QByteArray("keep"));
+    }
+
+    // A file is written whole beside its name and then put in its place: a
+    // link found there is replaced, never written through, and a failure
+    // leaves nothing behind.
+    void writingReplacesALinkNotItsTarget()
+    {
+        QTemporaryDir folder;
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("target"));
+        const QString page = folder.filePath(QStringLiteral("vt.dat"));
+        QVERIFY(makeItem(target, QStringLiteral("file"), "keep"));
+        QVERIFY(QFile::link(target, page));
+        platform::WriteTextFile(FolderItem(page), QStringLiteral("caf\u00e9"), platform::Encoding::UTF8);
+        QCOMPARE(readBytes(target), QByteArray("keep"));
+        QVERIFY(!QFileInfo(page).isSymLink());
+        QCOMPARE(readBytes(page), QByteArray("caf\xc3\xa9"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                 QStringList{"vt.dat"});
+
+        // A folder in the file's place: refused, and no half-written file stays.
+        const QString blocked = folder.filePath(QStringLiteral("blocked"));
+        QVERIFY(QDir().mkdir(blocked));
+        QVERIFY_THROWS_EXCEPTION(IOException, platform::WriteTextFile(FolderItem(blocked), QStringLiteral("x"),
+                                                                     platform::Encoding::UTF8));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                 (QStringList{"blocked", "vt.dat"}));
     }
 };
 
