@@ -53,7 +53,13 @@ QString App::GetDefaultSortString()
     try {
         const auto [first, second] = readDefaultSortCaptions(
             QStringLiteral("SELECT [Value] from [Application] WHERE [Key] = 'DefaultSort1'"));
-        return directory::DefaultSort(first, second);
+        // A caption that brackets cannot hold would let the directory write
+        // into every statement that sorts by default: none is kept.
+        const std::optional<QString> sort = directory::DefaultSort(first, second);
+        if (!sort)
+            throw RuntimeException(QStringLiteral("The default sort columns \"%1\" and \"%2\" cannot be named in a statement.")
+                                       .arg(first, second));
+        return *sort;
     } catch (const RuntimeException& failure) {
         reportTableFailure(failure.Message());
         return {};

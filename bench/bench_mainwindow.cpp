@@ -134,7 +134,7 @@ int main(int argc, char** argv)
     app.mDatabase->Open(FolderItem(path));
     app.AppFish = std::make_shared<Blowfish>();
     app.AppFish->Key(MemoryBlock::FromString(app.GetCryptKey()));
-    app.mDefaultSort = directory::DefaultSort(QStringLiteral("Last Name"), QStringLiteral("First Name"));
+    app.mDefaultSort = directory::DefaultSort(QStringLiteral("Last Name"), QStringLiteral("First Name")).value_or(QString());
     app.mResourceFolder = FolderItem(disc.path());
     app.mMediaFolder = app.mResourceFolder.Child(QStringLiteral("Media"));
 

@@ -21,10 +21,13 @@ QString OrderKeyColumn(const QString& column)
     return kOrderKeyPrefix + BarSpelled(column);
 }
 
-QString DefaultSort(const QString& caption1, const QString& caption2)
+std::optional<QString> DefaultSort(const QString& caption1, const QString& caption2)
 {
-    return QStringLiteral("[Data].[") + OrderKeyColumn(caption1) + QStringLiteral("], [Data].[")
-        + OrderKeyColumn(caption2) + u']';
+    const std::optional<QString> first = QuoteName(OrderKeyColumn(caption1));
+    const std::optional<QString> second = QuoteName(OrderKeyColumn(caption2));
+    if (!first || !second)
+        return std::nullopt;
+    return QStringLiteral("[Data].") + *first + QStringLiteral(", [Data].") + *second;
 }
 
 std::optional<QString> QuoteName(const QString& name)

@@ -37,8 +37,9 @@ QString Caption(const QString& storedName);
 // The order-key column of a column: "_I" followed by its bar-spelled name.
 QString OrderKeyColumn(const QString& column);
 // The directory's default ORDER BY list, from the captions of its two
-// default sort columns.
-QString DefaultSort(const QString& caption1, const QString& caption2);
+// default sort columns; none when a caption's order key cannot be written
+// between brackets.
+std::optional<QString> DefaultSort(const QString& caption1, const QString& caption2);
 
 // The form in which plain texts are ranked: upper case by the Unicode default
 // mapping, the same on every machine whatever its locale.

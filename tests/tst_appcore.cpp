@@ -130,6 +130,25 @@ private slots:
         QCOMPARE(dialogs.messages, QStringList({kNoDefaultSort, kNoDefaultSort}));
     }
 
+    // A caption that would break out of its brackets never reaches a
+    // statement: the default sort stays empty, the directory's key is still
+    // derived from the captions as they are, and the user is told once.
+    void aDefaultSortThatBracketsCannotHold()
+    {
+        const QString first = QStringLiteral("Last Name"), second = QStringLiteral("Town], (SELECT 1) AS [x");
+        keyAppFish(first, second);
+        openFixture(QStringLiteral("CREATE TABLE Application (Key VARCHAR(20), Value VARCHAR(80));"
+                                   "INSERT INTO Application VALUES ('DefaultSort1', 'Last Name'),"
+                                   " ('DefaultSort2', 'Town], (SELECT 1) AS [x');"));
+        RecordingDialogs dialogs;
+        QCOMPARE(app.GetCryptKey(), directory::convKey(first, second));
+        QCOMPARE(AppTestAccess::GetDefaultSortString(app), QString());
+        QCOMPARE(dialogs.messages,
+                 QStringList{kTableMessage
+                             + QStringLiteral("\nThe default sort columns \"Last Name\" and \"Town], (SELECT 1) AS [x\" "
+                                              "cannot be named in a statement.\n(Error Number 0)")});
+    }
+
     void missingTables()
     {
         keyAppFish(QStringLiteral("a"), QStringLiteral("b"));

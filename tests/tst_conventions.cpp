@@ -26,6 +26,8 @@ private slots:
         QCOMPARE(directory::OrderKeyColumn(QStringLiteral("Last Name")), QStringLiteral("_ILast|Name"));
         QCOMPARE(directory::DefaultSort(QStringLiteral("Last Name"), QStringLiteral("Town")),
                  QStringLiteral("[Data].[_ILast|Name], [Data].[_ITown]"));
+        QCOMPARE(directory::DefaultSort(QString(), QString()), QStringLiteral("[Data].[_I], [Data].[_I]"));
+        QCOMPARE(directory::DefaultSort(QStringLiteral("Town"), QStringLiteral("X], (SELECT 1) AS [Y")), std::nullopt);
     }
 
     // Whatever a table, column or key is called, it never changes what a

@@ -20,6 +20,7 @@
 #include "ui/search/wnd_Search.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -48,6 +49,14 @@ QStringList headers(AdjustableDataGrid& grid)
     for (int column = 1; column <= grid.Cols(); ++column)
         texts << grid.HeaderText(column);
     return texts;
+}
+
+// A click in the middle of a column's header, as the user sorts by it.
+void clickHeader(AdjustableDataGrid& grid, int column)
+{
+    QHeaderView* header = grid.horizontalHeader();
+    const int x = header->sectionViewportPosition(column - 1) + header->sectionSize(column - 1) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
 }
 
 QByteArray fileBytes(const FolderItem& file)
@@ -283,6 +292,10 @@ private slots:
         QTest::newRow("no ORDER BY runs the same statement")
             << "SELECT * FROM [data]" << QList<int>{3} << "SELECT * FROM [data]"
             << QStringList{"Oslo", "Lima", "Oslo", "Rome", "Lima"};
+        QTest::newRow("ORDER BY inside a bracketed name is a name")
+            << "SELECT [data].*, 1 AS [a ORDER BY b] FROM [data] ORDER BY [_ITown]" << QList<int>{3}
+            << "SELECT [data].*, 1 AS [a ORDER BY b] FROM [data] ORDER BY [_ITown] DESC"
+            << QStringList{"Rome", "Oslo", "Oslo", "Lima", "Lima"};
     }
     void headerClicksSort()
     {
@@ -291,9 +304,10 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(QStringList, towns);
         wnd_Main& window = openWindow();
+        MenuBar1::Instance().Item(QStringLiteral("ViewShowAllEntries"))->trigger();
         QVERIFY(window.DoSearch(start));
         for (int column : clicks)
-            window.DataGrid1_ColumnHeaderClick(column);
+            clickHeader(window.DataGrid1(), column);
         QCOMPARE(window.mSQL, sql);
         QStringList shown;
         for (int row = 1; row <= 5; ++row)

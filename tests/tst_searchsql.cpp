@@ -314,7 +314,7 @@ private slots:
         if (!sorted)
             app.mDefaultSort.clear();
         const QString statement = build(app, options(rows));
-        app.mDefaultSort = directory::DefaultSort(kSurname, kPhone);
+        app.mDefaultSort = directory::DefaultSort(kSurname, kPhone).value_or(QString());
         QTEST(statement, "statement");
         QTEST(dialogs.messages, "messages");
     }

@@ -100,7 +100,7 @@ void DirectoryDisc::InstallInto(App& app) const
     app.mDatabase->Open(FolderItem(database));
     app.AppFish = std::make_shared<Blowfish>();
     app.AppFish->Key(MemoryBlock::FromString(directory::convKey(content.defaultSort1, content.defaultSort2)));
-    app.mDefaultSort = directory::DefaultSort(content.defaultSort1, content.defaultSort2);
+    app.mDefaultSort = directory::DefaultSort(content.defaultSort1, content.defaultSort2).value_or(QString());
     app.mFootnotes = kFootnote;
     app.mResourceFolder = resources;
     app.mMediaFolder = media;

@@ -9,6 +9,6 @@ bool TestServices::OpenDirectory(const QString& path, const QString& defaultSort
     mDatabase->Open(FolderItem(path));
     AppFish = std::make_shared<Blowfish>();
     AppFish->Key(MemoryBlock::FromString(directory::convKey(defaultSort1, defaultSort2)));
-    mDefaultSort = directory::DefaultSort(defaultSort1, defaultSort2);
+    mDefaultSort = directory::DefaultSort(defaultSort1, defaultSort2).value_or(QString());
     return mDatabase->ErrNumber() == 0;
 }

@@ -18,6 +18,29 @@ bool isKeyColumn(const QString& name)
     return name.startsWith(directory::kOrderKeyPrefix, Qt::CaseInsensitive);
 }
 
+// Where the statement's ORDER BY begins, passing over bracketed names and
+// quoted texts (a table the search names may hold those words itself); -1
+// when there is none.
+qsizetype orderByPosition(const QString& sql)
+{
+    static const QString kOrderBy = QStringLiteral("ORDER BY");
+    QChar closing; // what ends the name or text being passed over
+    for (qsizetype at = 0; at < sql.size(); ++at) {
+        const QChar c = sql[at];
+        if (!closing.isNull()) {
+            if (c == closing)
+                closing = QChar();
+        } else if (c == u'[') {
+            closing = u']';
+        } else if (c == u'\'' || c == u'"' || c == u'`') {
+            closing = c;
+        } else if (QStringView(sql).sliced(at).startsWith(kOrderBy, Qt::CaseInsensitive)) {
+            return at;
+        }
+    }
+    return -1;
+}
+
 // Clears the wait pointer however the query ends.
 class WaitPointer {
 public:
@@ -156,7 +179,7 @@ void wnd_Main::DataGrid1_ColumnHeaderClick(int Column)
     }
     const QString clause = QStringLiteral("ORDER BY ") + *key;
     QString sql = mSQL;
-    const qsizetype at = sql.indexOf(QStringLiteral("ORDER BY"), 0, Qt::CaseInsensitive);
+    const qsizetype at = orderByPosition(sql);
     const QString tail = at < 0 ? sql : sql.mid(at);
     if (tail.compare(clause, Qt::CaseInsensitive) == 0)
         sql += QStringLiteral(" DESC");
