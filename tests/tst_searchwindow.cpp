@@ -2,6 +2,7 @@
 // controls as the user works, the criteria rows and value lists, storing and
 // continuing a search, "Find Now" and "Cancel", and the window shown modally.
 #include "support/AppTestMain.h"
+#include "support/ModalAnswer.h"
 #include "support/RecordingDialogs.h"
 #include "support/SqlFixture.h"
 #include "support/TestServices.h"
@@ -11,6 +12,7 @@
 #include "tools/DirectoryBuilder.h"
 #include "ui/search/wnd_Search.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QWindow>
 
 namespace {
 
@@ -63,7 +66,8 @@ directory::DirectoryContent windowContent()
 }
 
 // Everything the user sees that the actions change, in one line:
-// label | editor | Add | Remove | rows (> before the selected one) | values.
+// label | editor | Add | Remove | rows (> before the selected one) | values
+// | the control the keyboard reaches.
 QString state(const wnd_Search& w)
 {
     QString editor = QStringLiteral("none");
@@ -79,36 +83,78 @@ QString state(const wnd_Search& w)
     QStringList values;
     for (int row = 0; row < w.lst_SearchOptions->count(); ++row)
         values << w.lst_SearchOptions->item(row)->data(Qt::UserRole).value<SearchFieldPtr>()->Value;
+    const QWidget* focus = QApplication::focusWidget();
     return QStringList{w.lbl_SearchField->text(), editor,
                        w.btn_Add->isEnabled() ? QStringLiteral("add") : QStringLiteral("-"),
                        w.btn_Remove->isEnabled() ? QStringLiteral("remove") : QStringLiteral("-"),
-                       rows.join(u'/'), values.join(u'/')}
+                       rows.join(u'/'), values.join(u'/'),
+                       QStringLiteral("focus ") + (focus ? focus->objectName() : QStringLiteral("none"))}
         .join(QStringLiteral(" | "));
 }
 
-// One user action: "option N" selects a field (-1 clears), "type TEXT",
-// "choose N" picks a popup row, "row N" selects a criteria row, or a button:
-// "add", "remove", "all".
+void clickRow(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = {})
+{
+    const QRect bounds = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, bounds.center());
+}
+
+// What the user's keys reach: the focus of the active window, or the
+// window itself when no control has it.
+QWidget* keyboard(wnd_Search& w)
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus : &w;
+}
+
+// One user action, done as the user does it, with the mouse or the keys:
+//   "option N"  clicks field N (-1: Ctrl-clicks the selected field, which
+//               clears the selection),
+//   "edit TEXT" clicks into the text field, selects all and types TEXT (an
+//               empty TEXT deletes),
+//   "type TEXT" types TEXT into whatever has the keyboard,
+//   "choose N"  opens the popup and clicks its row N,
+//   "row N"     clicks criteria row N,
+//   "key NAME"  presses Return, Enter, Escape, Tab or Space,
+//   "add", "remove", "all", "find", "cancel" click that button.
 void act(wnd_Search& w, const QString& action)
 {
     const QString verb = action.section(u' ', 0, 0), rest = action.section(u' ', 1);
+    const QHash<QString, QPushButton*> buttons{{"add", w.btn_Add},       {"remove", w.btn_Remove},
+                                                {"all", w.btn_RemoveAll}, {"find", w.btn_Search},
+                                                {"cancel", w.btn_Cancel}};
+    const QHash<QString, Qt::Key> keys{{"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter},
+                                       {"Escape", Qt::Key_Escape}, {"Tab", Qt::Key_Tab},
+                                       {"Space", Qt::Key_Space}};
     if (verb == QLatin1String("option")) {
         if (rest.toInt() < 0)
-            w.lst_SearchOptions->clearSelection();
+            clickRow(w.lst_SearchOptions, w.lst_SearchOptions->currentRow(), Qt::ControlModifier);
         else
-            w.lst_SearchOptions->setCurrentRow(rest.toInt());
+            clickRow(w.lst_SearchOptions, rest.toInt());
+    } else if (verb == QLatin1String("edit")) {
+        QTest::mouseClick(w.txt_SearchValue, Qt::LeftButton);
+        QTest::keyClick(keyboard(w), Qt::Key_A, Qt::ControlModifier);
+        if (rest.isEmpty())
+            QTest::keyClick(keyboard(w), Qt::Key_Delete);
+        else
+            QTest::keyClicks(keyboard(w), rest);
     } else if (verb == QLatin1String("type")) {
-        w.txt_SearchValue->setText(rest);
+        QTest::keyClicks(keyboard(w), rest);
     } else if (verb == QLatin1String("choose")) {
-        w.pop_SearchValue->setCurrentIndex(rest.toInt());
+        // Opened with the mouse, the row picked with the arrow keys and Return.
+        QTest::mouseClick(w.pop_SearchValue, Qt::LeftButton);
+        QAbstractItemView* choices = w.pop_SearchValue->view();
+        QVERIFY(choices->isVisible());
+        const int wanted = rest.toInt();
+        for (int step = 0; step < choices->model()->rowCount() && choices->currentIndex().row() != wanted; ++step)
+            QTest::keyClick(keyboard(w), choices->currentIndex().row() < wanted ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(keyboard(w), Qt::Key_Return);
+        QVERIFY(!choices->isVisible());
     } else if (verb == QLatin1String("row")) {
-        w.lst_SearchCriteria->setCurrentRow(rest.toInt());
-    } else if (verb == QLatin1String("add")) {
-        w.btn_Add->click();
-    } else if (verb == QLatin1String("remove")) {
-        w.btn_Remove->click();
-    } else if (verb == QLatin1String("all")) {
-        w.btn_RemoveAll->click();
+        clickRow(w.lst_SearchCriteria, rest.toInt());
+    } else if (verb == QLatin1String("key") && keys.contains(rest)) {
+        QTest::keyClick(keyboard(w), keys.value(rest));
+    } else if (buttons.contains(verb)) {
+        QTest::mouseClick(buttons.value(verb), Qt::LeftButton);
     } else {
         QFAIL(qPrintable(QStringLiteral("unknown action ") + action));
     }
@@ -125,11 +171,17 @@ private:
     RecordingDialogs dialogs;
     StandInHost host;
 
-    // A fresh window of the fixture directory for a new search.
+    // A fresh window of the fixture directory, on screen and active, as the
+    // user finds it.
     wnd_Search* open(bool continuing = false)
     {
         host.contSearch = continuing;
-        return new wnd_Search(host, app);
+        auto* w = new wnd_Search(host, app);
+        w->show();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w))
+            qWarning("the search window is not active");
+        return w;
     }
 
     void openSqlFixture(const QString& name, const QString& sql)
@@ -161,10 +213,9 @@ private slots:
         std::unique_ptr<wnd_Search> w(open());
         QCOMPARE(w->windowTitle(), QStringLiteral("Search Directory"));
         QCOMPARE(w->size(), QSize(792, 291));
-        QCOMPARE(w->pos(), CenteredTopLeft(QGuiApplication::primaryScreen()->size(), QSize(792, 291)));
-        QCOMPARE(w->focusWidget(), w->lst_SearchOptions);
+        QCOMPARE(w->geometry().topLeft(), CenteredTopLeft(QGuiApplication::primaryScreen()->size(), QSize(792, 291)));
         QCOMPARE(w->lst_SearchOptions->count(), 3);
-        QCOMPARE(state(*w), QStringLiteral("Name = | text '' | - | - |  | //"));
+        QCOMPARE(state(*w), QStringLiteral("Name = | text '' | - | - |  | // | focus lst_SearchOptions"));
         QCOMPARE(dialogs.messages, QStringList());
     }
 
@@ -174,82 +225,119 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         // --- editors and the Add button ------------------------------------
-        QTest::newRow("a typed text enables Add") << QStringList{"type Sm"} << "Name = | text 'Sm' | add | - |  | //";
+        QTest::newRow("a typed text enables Add")
+            << QStringList{"edit Sm"} << "Name = | text 'Sm' | add | - |  | // | focus txt_SearchValue";
         QTest::newRow("emptying the text disables Add")
-            << QStringList{"type Sm", "type "} << "Name = | text '' | - | - |  | //";
+            << QStringList{"edit Sm", "edit "} << "Name = | text '' | - | - |  | // | focus txt_SearchValue";
         QTest::newRow("a list field shows its choices, none chosen; the text stays, hidden")
-            << QStringList{"type Sm", "option 2"} << "Phone kind = | popup -1 of 2 | - | - |  | //";
-        QTest::newRow("choosing a row enables Add") << QStringList{"option 2", "choose 1"}
-                                                     << "Phone kind = | popup 1 of 2 | add | - |  | //";
+            << QStringList{"edit Sm", "option 2"} << "Phone kind = | popup -1 of 2 | - | - |  | // | focus lst_SearchOptions";
+        QTest::newRow("choosing a row enables Add")
+            << QStringList{"option 2", "choose 1"} << "Phone kind = | popup 1 of 2 | add | - |  | // | focus pop_SearchValue";
         QTest::newRow("a chosen row adds its value, not its text; the popup stays, without choice")
             << QStringList{"option 2", "choose 1", "add"}
-            << "Phone kind = | popup -1 of 2 | - | remove | >Where Phone kind = work | //\"work\"";
+            << "Phone kind = | popup -1 of 2 | - | remove | >Where Phone kind = work | //\"work\" | focus pop_SearchValue";
+        QTest::newRow("Return on the popup adds its choice")
+            << QStringList{"option 2", "choose 0", "key Return"}
+            << "Phone kind = | popup -1 of 2 | - | remove | >Where Phone kind = home | //\"home\" | focus pop_SearchValue";
         QTest::newRow("another typed field empties the text")
-            << QStringList{"type Sm", "option 1"} << "City = | text '' | - | - |  | //";
+            << QStringList{"edit Sm", "option 1"} << "City = | text '' | - | - |  | // | focus lst_SearchOptions";
         QTest::newRow("back from a list field, the text field was kept")
-            << QStringList{"type Sm", "option 2", "option 0"} << "Name = | text '' | - | - |  | //";
+            << QStringList{"edit Sm", "option 2", "option 0"} << "Name = | text '' | - | - |  | // | focus lst_SearchOptions";
         QTest::newRow("clearing the field selection changes nothing")
-            << QStringList{"type Sm", "option -1"} << "Name = | text 'Sm' | add | - |  | //";
+            << QStringList{"edit Sm", "option -1"} << "Name = | text 'Sm' | add | - |  | // | focus lst_SearchOptions";
         QTest::newRow("blanks enable Add but add nothing")
-            << QStringList{"type   ", "add"} << "Name = | text '' | - | - |  | //";
+            << QStringList{"edit   ", "add"} << "Name = | text '' | - | - |  | // | focus txt_SearchValue";
         QTest::newRow("adding with no field selected adds nothing")
-            << QStringList{"type Sm", "option -1", "add"} << "Name = | text '' | - | - |  | //";
+            << QStringList{"edit Sm", "option -1", "add"} << "Name = | text '' | - | - |  | // | focus lst_SearchOptions";
 
         // --- criteria rows and value lists ---------------------------------
         QTest::newRow("the first value of a field: trimmed, a Where row, selected")
-            << QStringList{"option 1", "type   Boston ", "add"}
-            << "City = | text '' | - | remove | >Where City = Boston | /\"Boston\"/";
+            << QStringList{"option 1", "edit   Boston ", "add"}
+            << "City = | text '' | - | remove | >Where City = Boston | /\"Boston\"/ | focus txt_SearchValue";
         QTest::newRow("a further value goes below its field's rows, above the next field's")
-            << QStringList{"option 1", "type Boston", "add", "option 0", "type Smith", "add", "option 1", "type Salem",
+            << QStringList{"option 1", "edit Boston", "add", "option 0", "edit Smith", "add", "option 1", "edit Salem",
                            "add"}
             << "City = | text '' | - | remove |  Where City = Boston/>     OR City = Salem/ Where Name = Smith | "
-               "\"Smith\"/\"Boston\", \"Salem\"/";
+               "\"Smith\"/\"Boston\", \"Salem\"/ | focus txt_SearchValue";
+        // The keyboard stays in the editor whichever way a value is added,
+        // so the next one is typed straight on.
+        QTest::newRow("typing on after Add by mouse, Return and Enter")
+            << QStringList{"option 1", "edit Boston", "add", "type Salem", "key Return", "type New York", "key Enter",
+                           "type Lynn", "add"}
+            << "City = | text '' | - | remove |  Where City = Boston/      OR City = Salem/      OR City = New York/"
+               ">     OR City = Lynn | /\"Boston\", \"Salem\", \"New York\", \"Lynn\"/ | focus txt_SearchValue";
+        QTest::newRow("Add pressed from the keyboard gives the keyboard back to the editor")
+            << QStringList{"edit Smith", "key Tab", "key Tab", "key Space", "type Lee", "key Return"}
+            << "Name = | text '' | - | remove |  Where Name = Smith/>     OR Name = Lee | \"Smith\", \"Lee\"// | "
+               "focus txt_SearchValue";
         QTest::newRow("the same value twice: two rows")
-            << QStringList{"type Smith", "add", "type Smith", "add"}
-            << "Name = | text '' | - | remove |  Where Name = Smith/>     OR Name = Smith | \"Smith\", \"Smith\"//";
-        QTest::newRow("a value the list cannot hold whole is not added")
-            << QStringList{"type Smith", "add", "type a\",b", "add"}
-            << "Name = | text '' | - | remove | >Where Name = Smith | \"Smith\"//";
+            << QStringList{"edit Smith", "add", "type Smith", "add"}
+            << "Name = | text '' | - | remove |  Where Name = Smith/>     OR Name = Smith | \"Smith\", \"Smith\"// | "
+               "focus txt_SearchValue";
+        QTest::newRow("a value the list cannot hold whole is refused and kept for mending")
+            << QStringList{"edit Smith", "add", "type a\",b", "add"}
+            << "Name = | text 'a\",b' | add | remove | >Where Name = Smith | \"Smith\"// | focus txt_SearchValue";
         QTest::newRow("removing a Where row: the next row of its field takes its place, selected")
-            << QStringList{"option 1", "type Boston", "add", "type Salem", "add", "row 0", "remove"}
-            << "City = | text '' | - | - | >Where City = Salem | /\"Salem\"/";
+            << QStringList{"option 1", "edit Boston", "add", "type Salem", "add", "row 0", "remove"}
+            << "City = | text '' | - | - | >Where City = Salem | /\"Salem\"/ | focus lst_SearchCriteria";
         QTest::newRow("selecting a row after a removal enables Remove again")
-            << QStringList{"option 1", "type Boston", "add", "type Salem", "add", "type Quincy", "add", "row 0",
+            << QStringList{"option 1", "edit Boston", "add", "type Salem", "add", "type Quincy", "add", "row 0",
                            "remove", "row 1"}
-            << "City = | text '' | - | remove |  Where City = Salem/>     OR City = Quincy | /\"Salem\", \"Quincy\"/";
+            << "City = | text '' | - | remove |  Where City = Salem/>     OR City = Quincy | /\"Salem\", \"Quincy\"/ | "
+               "focus lst_SearchCriteria";
         QTest::newRow("removing the second of three takes out the second value")
-            << QStringList{"type A", "add", "type B", "add", "type C", "add", "row 1", "remove"}
-            << "Name = | text '' | - | - |  Where Name = A/>     OR Name = C | \"A\", \"C\"//";
+            << QStringList{"edit A", "add", "type B", "add", "type C", "add", "row 1", "remove"}
+            << "Name = | text '' | - | - |  Where Name = A/>     OR Name = C | \"A\", \"C\"// | focus lst_SearchCriteria";
         QTest::newRow("removing the last row selects the new last")
-            << QStringList{"type A", "add", "type B", "add", "remove"}
-            << "Name = | text '' | - | - | >Where Name = A | \"A\"//";
+            << QStringList{"edit A", "add", "type B", "add", "remove"}
+            << "Name = | text '' | - | - | >Where Name = A | \"A\"// | focus txt_SearchValue";
+        QTest::newRow("Remove pressed from the keyboard gives the keyboard back to the editor")
+            << QStringList{"edit A", "add", "type B", "add", "key Tab", "key Tab", "key Space", "type C"}
+            << "Name = | text 'C' | add | - | >Where Name = A | \"A\"// | focus txt_SearchValue";
         QTest::newRow("removing the only row leaves none selected and no value")
-            << QStringList{"type A", "add", "remove"} << "Name = | text '' | - | - |  | //";
+            << QStringList{"edit A", "add", "remove"} << "Name = | text '' | - | - |  | // | focus txt_SearchValue";
         QTest::newRow("removing a value that holds a comma and a blank")
-            << QStringList{"type Smith, John", "add", "type Lee", "add", "row 0", "remove"}
-            << "Name = | text '' | - | - | >Where Name = Lee | \"Lee\"//";
+            << QStringList{"edit Smith, John", "add", "type Lee", "add", "row 0", "remove"}
+            << "Name = | text '' | - | - | >Where Name = Lee | \"Lee\"// | focus lst_SearchCriteria";
         QTest::newRow("Remove All empties every row and value; the buttons stay")
-            << QStringList{"type A", "add", "option 1", "type B", "add", "type C", "all"}
-            << "City = | text 'C' | add | remove |  | //";
+            << QStringList{"edit A", "add", "option 1", "edit B", "add", "type C", "all"}
+            << "City = | text 'C' | add | remove |  | // | focus txt_SearchValue";
         QTest::newRow("Remove with no row selected, after Remove All, disables Remove")
-            << QStringList{"type A", "add", "all", "remove"} << "Name = | text '' | - | - |  | //";
+            << QStringList{"edit A", "add", "all", "remove"} << "Name = | text '' | - | - |  | // | focus txt_SearchValue";
     }
 
     void userActions()
     {
         QFETCH(QStringList, actions);
         std::unique_ptr<wnd_Search> w(open());
-        for (const QString& action : actions)
+        for (const QString& action : actions) {
             act(*w, action);
+            if (qEnvironmentVariableIsSet("VT_TRACE"))
+                qDebug() << action << state(*w);
+        }
         QTEST(state(*w), "expected");
         QCOMPARE(host.statements, QStringList());
+    }
+
+    // A value that cannot stand in a value list is refused with a word to
+    // the user, not silently.
+    void aRefusedValueIsSaidSo()
+    {
+        std::unique_ptr<wnd_Search> w(open());
+        for (const QString action : {"edit ,Smith", "add", "edit Smith\",Jones", "key Return", "edit Smith \"Jones\"", "add"})
+            act(*w, action);
+        const QString refusal = QStringLiteral(
+            "This value cannot be searched for: it may not begin with a comma or hold a double quote followed by a comma.");
+        QCOMPARE(dialogs.messages, QStringList({refusal, refusal}));
+        QCOMPARE(state(*w), QStringLiteral("Name = | text '' | - | remove | >Where Name = Smith \"Jones\" | "
+                                           "\"Smith \"Jones\"\"// | focus txt_SearchValue"));
     }
 
     // Removals store the criteria at once; adding does not.
     void storing()
     {
         std::unique_ptr<wnd_Search> w(open());
-        for (const QString& action : {"type A", "add", "type B", "add", "type C", "add"})
+        for (const QString action : {"edit A", "add", "type B", "add", "type C", "add"})
             act(*w, action);
         QCOMPARE(host.mSearch.size(), 0);
         act(*w, QStringLiteral("remove"));
@@ -257,6 +345,18 @@ private slots:
         QCOMPARE(host.mSearch.size(), 2);
         QCOMPARE(host.mSearch[0], host.mSearch[1]);
         QCOMPARE(host.mSearch[0]->Value, QStringLiteral("\"A\", \"B\""));
+        act(*w, QStringLiteral("all"));
+        QCOMPARE(host.mSearch.size(), 0);
+        QCOMPARE(host.SearchString, QStringList{QString()});
+    }
+
+    // "Remove All" stores the criteria even when there is no row to remove:
+    // what an earlier search stored is gone.
+    void removeAllWithNoRowsClearsTheStoredCriteria()
+    {
+        host.mSearch = {std::make_shared<SearchField>()};
+        host.SearchString = QStringList{QStringLiteral("Where Name = Old"), QString()};
+        std::unique_ptr<wnd_Search> w(open());
         act(*w, QStringLiteral("all"));
         QCOMPARE(host.mSearch.size(), 0);
         QCOMPARE(host.SearchString, QStringList{QString()});
@@ -274,14 +374,13 @@ private slots:
         QFETCH(bool, finds);
         host.finds = finds;
         QPointer<wnd_Search> w(open());
-        w->show();
-        for (const QString& action : {"option 2", "choose 0", "add", "option 0", "type Sm*", "add", "type Adams", "add"})
+        for (const QString action : {"option 2", "choose 0", "add", "option 0", "edit Sm*", "add", "type Adams", "add"})
             act(*w, action);
         Qt::CursorShape during = Qt::ArrowCursor;
         host.whileSearching = [&during] {
             during = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
         };
-        w->btn_Search->click();
+        act(*w, QStringLiteral("find"));
         QCOMPARE(during, Qt::WaitCursor);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QCOMPARE(host.statements,
@@ -303,10 +402,9 @@ private slots:
     {
         {
             std::unique_ptr<wnd_Search> first(open());
-            for (const QString& action : {"option 2", "choose 1", "add", "option 1", "type Boston", "add",
-                                          "type Salem", "add", "option 0", "type Adams", "add"})
+            for (const QString action : {"option 2", "choose 1", "add", "option 1", "edit Boston", "add", "type Salem",
+                                         "add", "option 0", "edit Adams", "add", "find"})
                 act(*first, action);
-            first->btn_Search->click();
         }
         // The search wrote the related table in capitals; the fields are
         // found all the same.
@@ -314,30 +412,42 @@ private slots:
         std::unique_ptr<wnd_Search> w(open(true));
         QCOMPARE(state(*w), QStringLiteral("Name = | text '' | - | - |  Where Phone kind = work/ Where City = Boston/"
                                            "      OR City = Salem/ Where Name = Adams | \"Adams\"/\"Boston\", \"Salem\"/"
-                                           "\"work\""));
-        for (const QString& action : {"option 1", "type Quincy", "add"})
+                                           "\"work\" | focus lst_SearchOptions"));
+        for (const QString action : {"option 1", "edit Quincy", "add"})
             act(*w, action);
         QCOMPARE(w->lst_SearchCriteria->item(3)->text(), QStringLiteral("     OR City = Quincy"));
     }
 
-    void cancelDropsWhatWasAddedSinceTheLastStore()
+    // Cancel, Escape and the close box all close the window without storing.
+    void closingDropsWhatWasAddedSinceTheLastStore_data()
     {
+        QTest::addColumn<QString>("closing");
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("Escape") << "key Escape";
+        QTest::newRow("close box") << "close box";
+    }
+    void closingDropsWhatWasAddedSinceTheLastStore()
+    {
+        QFETCH(QString, closing);
         {
             std::unique_ptr<wnd_Search> first(open());
-            for (const QString& action : {"type Adams", "add", "type Baker", "add", "remove"})
+            for (const QString action : {"edit Adams", "add", "type Baker", "add", "remove"})
                 act(*first, action);
         }
         QPointer<wnd_Search> w(open(true));
-        w->show();
-        for (const QString& action : {"type Clark", "add"})
+        for (const QString action : {"edit Clark", "add"})
             act(*w, action);
-        w->btn_Cancel->click();
+        if (closing == QLatin1String("close box"))
+            w->windowHandle()->close(); // what the window system does for the close box
+        else
+            act(*w, closing);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(w.isNull());
         QCOMPARE(host.SearchString, QStringList({QStringLiteral("Where Name = Adams"), {}}));
         QCOMPARE(host.mSearch[0]->Value, QStringLiteral("\"Adams\""));
         std::unique_ptr<wnd_Search> again(open(true));
-        QCOMPARE(state(*again), QStringLiteral("Name = | text '' | - | - |  Where Name = Adams | \"Adams\"//"));
+        QCOMPARE(state(*again),
+                 QStringLiteral("Name = | text '' | - | - |  Where Name = Adams | \"Adams\"// | focus lst_SearchOptions"));
     }
 
     void continuingWithNothingStored()
@@ -354,19 +464,18 @@ private slots:
         wnd_Search& w = wnd_Search::Instance(host, app);
         QCOMPARE(&wnd_Search::Instance(host, app), &w);
         QPointer<wnd_Search> alive(&w);
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                auto* modal = qobject_cast<wnd_Search*>(QApplication::activeModalWidget());
-                QVERIFY(modal);
-                act(*modal, QStringLiteral("type Adams"));
-                act(*modal, QStringLiteral("add"));
-                modal->btn_Search->click();
-                QVERIFY(modal->isVisible());
-                host.finds = true;
-                modal->btn_Search->click();
-            },
-            Qt::QueuedConnection);
+        AnswerNextModal([this](QWidget* shown) {
+            auto* modal = qobject_cast<wnd_Search*>(shown);
+            QVERIFY(modal);
+            modal->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(modal));
+            act(*modal, QStringLiteral("edit Adams"));
+            act(*modal, QStringLiteral("add"));
+            act(*modal, QStringLiteral("find"));
+            QVERIFY(modal->isVisible());
+            host.finds = true;
+            act(*modal, QStringLiteral("find"));
+        });
         w.ShowModal();
         QVERIFY(alive.isNull());
         QCOMPARE(host.statements.size(), 2);
@@ -380,8 +489,7 @@ private slots:
     {
         host.finds = false;
         QPointer<wnd_Search> w(open());
-        w->show();
-        for (const QString& action : {"type Adams", "add"})
+        for (const QString action : {"edit Adams", "add"})
             act(*w, action);
         host.whileSearching = [&] {
             w->btn_Search->click();
@@ -390,7 +498,7 @@ private slots:
             w->close();
             QVERIFY(w->isVisible());
         };
-        w->btn_Search->click();
+        act(*w, QStringLiteral("find"));
         QCOMPARE(host.statements.size(), 1);
         QCOMPARE(host.SearchString, QStringList({QStringLiteral("Where Name = Adams"), {}}));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -400,6 +508,7 @@ private slots:
     void directoryProblems_data()
     {
         QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("actions");
         QTest::addColumn<int>("option");
         QTest::addColumn<QStringList>("fields");
         QTest::addColumn<QString>("editor");
@@ -410,27 +519,39 @@ private slots:
         QTest::newRow("fields listed by their sequence; an unknown editor shows none")
             << qsearch + QStringLiteral("INSERT INTO QSearch VALUES ('Third','EDIT','DATA','C','',3), "
                                         "('First','LIST','DATA','A','',1), ('Second','EDIT','DATA','B','',2);")
-            << 0 << QStringList{"First", "Second", "Third"} << "none" << QStringList();
-        QTest::newRow("no searchable field") << qsearch << -1 << QStringList() << "none" << QStringList();
-        QTest::newRow("no QSearch table") << QStringLiteral("CREATE TABLE Other (A TEXT);") << -1 << QStringList()
-                                          << "none"
+            << QStringList() << 0 << QStringList{"First", "Second", "Third"} << "none" << QStringList();
+        QTest::newRow("no searchable field") << qsearch << QStringList() << -1 << QStringList() << "none" << QStringList();
+        QTest::newRow("no QSearch table") << QStringLiteral("CREATE TABLE Other (A TEXT);") << QStringList() << -1
+                                          << QStringList() << "none"
                                           << QStringList{QStringLiteral("Database error #1: no such table: QSearch")};
         QTest::newRow("a helper table that is not there")
-            << qsearch + QStringLiteral("INSERT INTO QSearch VALUES ('Kind','COMBO','DATA','K','Nowhere',1);") << 0
-            << QStringList{"Kind"} << "popup -1 of 0"
+            << qsearch + QStringLiteral("INSERT INTO QSearch VALUES ('Kind','COMBO','DATA','K','Nowhere',1);")
+            << QStringList() << 0 << QStringList{"Kind"} << "popup -1 of 0"
             << QStringList{QStringLiteral("Database error #1: no such table: Nowhere")};
         QTest::newRow("a helper table name that cannot be written into a statement")
-            << qsearch + QStringLiteral("INSERT INTO QSearch VALUES ('Kind','COMBO','DATA','K','A] B',1);") << 0
-            << QStringList{"Kind"} << "popup -1 of 0"
+            << qsearch + QStringLiteral("INSERT INTO QSearch VALUES ('Kind','COMBO','DATA','K','A] B',1);")
+            << QStringList() << 0 << QStringList{"Kind"} << "popup -1 of 0"
             << QStringList{QStringLiteral("Database error #1: the table name A] B cannot be written into a statement")};
+        // The rows of the list field shown before do not stay in the popup.
+        QTest::newRow("a failing helper table after a good one leaves the popup empty")
+            << qsearch
+                   + QStringLiteral("INSERT INTO QSearch VALUES ('Kind','COMBO','DATA','K','Kinds',1), "
+                                    "('Other','COMBO','DATA','O','Nowhere',2);"
+                                    "CREATE TABLE Kinds (Display TEXT, Actual TEXT);"
+                                    "INSERT INTO Kinds VALUES ('Home phone','home'), ('Work phone','work');")
+            << QStringList{"choose 1", "option 1"} << 1 << QStringList{"Kind", "Other"} << "popup -1 of 0"
+            << QStringList{QStringLiteral("Database error #1: no such table: Nowhere")};
     }
 
     void directoryProblems()
     {
         QFETCH(QString, sql);
+        QFETCH(QStringList, actions);
         QFETCH(int, option);
         openSqlFixture(QStringLiteral("problem.vdb"), sql);
         std::unique_ptr<wnd_Search> w(open());
+        for (const QString& action : actions)
+            act(*w, action);
         QStringList fields;
         for (int row = 0; row < w->lst_SearchOptions->count(); ++row)
             fields << w->lst_SearchOptions->item(row)->text();

@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "app/CenterWindow.h"
+#include "search/SearchCriteria.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -15,6 +16,9 @@
 #include <QSignalBlocker>
 
 namespace {
+
+const QString kRefusedValue = QStringLiteral(
+    "This value cannot be searched for: it may not begin with a comma or hold a double quote followed by a comma.");
 
 // The wait pointer over every window while a search runs, the standard
 // pointer again when it ends, however it ends.
@@ -107,6 +111,10 @@ void wnd_Search::CreateControls()
         auto* pushButton = new QPushButton(caption, this);
         place(pushButton, left, top, width, 20);
         pushButton->setAutoDefault(false);
+        // A click leaves the keyboard where the user was typing: the next
+        // value goes on into the editor. The keyboard still reaches the
+        // buttons with Tab.
+        pushButton->setFocusPolicy(Qt::TabFocus);
         return pushButton;
     };
     auto list = [&](int left, int top, int width) {
@@ -151,6 +159,18 @@ void wnd_Search::CreateControls()
     StaticText11 = label(QStringLiteral("Search Criteria"), 531, 6, 83, 15);
     StaticText12 = label(QStringLiteral("Find Items That Meet These Conditions:"), 9, 6, 214, 15);
 
+    const std::pair<QWidget*, const char*> names[] = {
+        {pop_SearchValue, "pop_SearchValue"}, {lst_SearchOptions, "lst_SearchOptions"},
+        {txt_SearchValue, "txt_SearchValue"}, {lst_SearchCriteria, "lst_SearchCriteria"},
+        {btn_Add, "btn_Add"},                 {btn_Remove, "btn_Remove"},
+        {btn_Cancel, "btn_Cancel"},           {btn_Search, "btn_Search"},
+        {lbl_SearchField, "lbl_SearchField"}, {btn_RemoveAll, "btn_RemoveAll"},
+        {StaticText1, "StaticText1"},         {StaticText11, "StaticText11"},
+        {StaticText12, "StaticText12"},
+    };
+    for (const auto& [control, name] : names)
+        control->setObjectName(QLatin1String(name));
+
     const QList<QWidget*> tabOrder{pop_SearchValue, lst_SearchOptions, txt_SearchValue, lst_SearchCriteria, btn_Add,
                                    btn_Remove, btn_Cancel, btn_Search, btn_RemoveAll};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
@@ -188,7 +208,7 @@ void wnd_Search::lst_SearchOptions_Change()
         return;
     const SearchField& field = *FieldList[row];
     lbl_SearchField->setText(field.Display + QStringLiteral(" ="));
-    btn_Add->setEnabled(false);
+    enableButton(btn_Add, false);
     if (field.Control == QLatin1String("COMBO")) {
         txt_SearchValue->hide();
         pop_SearchValue->show();
@@ -206,13 +226,13 @@ void wnd_Search::lst_SearchOptions_Change()
 void wnd_Search::pop_SearchValue_Change()
 {
     if (!pop_SearchValue->isHidden())
-        btn_Add->setEnabled(pop_SearchValue->currentIndex() >= 0);
+        enableButton(btn_Add, pop_SearchValue->currentIndex() >= 0);
 }
 
 void wnd_Search::txt_SearchValue_TextChange()
 {
     if (!txt_SearchValue->isHidden())
-        btn_Add->setEnabled(!txt_SearchValue->text().isEmpty());
+        enableButton(btn_Add, !txt_SearchValue->text().isEmpty());
 }
 
 void wnd_Search::lst_SearchCriteria_Change()
@@ -225,16 +245,19 @@ void wnd_Search::btn_Add_Action()
 {
     if (mBusy)
         return;
-    QString value;
-    if (!txt_SearchValue->isHidden()) {
-        value = txt_SearchValue->text();
-        txt_SearchValue->clear();
-    } else if (!pop_SearchValue->isHidden()) {
-        value = pop_SearchValue->currentData().toString();
-        pop_SearchValue->setCurrentIndex(-1);
+    const bool typed = !txt_SearchValue->isHidden(), chosen = !typed && !pop_SearchValue->isHidden();
+    const QString value = typed ? txt_SearchValue->text() : chosen ? pop_SearchValue->currentData().toString() : QString();
+    if (!criteria::CanHold(value.trimmed())) {
+        // Refused aloud; the value stays in its editor for the user to mend.
+        mServices.ReportError(kRefusedValue);
+        return;
     }
+    if (typed)
+        txt_SearchValue->clear();
+    else if (chosen)
+        pop_SearchValue->setCurrentIndex(-1);
     AddSearchString(value);
-    btn_Add->setEnabled(false);
+    enableButton(btn_Add, false);
 }
 
 void wnd_Search::btn_Remove_Action()
@@ -245,7 +268,7 @@ void wnd_Search::btn_Remove_Action()
         Busy busy(*this);
         RemoveSearchString();
     }
-    btn_Remove->setEnabled(false);
+    enableButton(btn_Remove, false);
 }
 
 void wnd_Search::btn_RemoveAll_Action()
@@ -302,6 +325,22 @@ void wnd_Search::reject()
         return;
     }
     QDialog::reject();
+}
+
+void wnd_Search::enableButton(QPushButton* button, bool enabled)
+{
+    // A button pressed from the keyboard holds the focus; disabled, it
+    // would pass it on to the next control, where the next keys would
+    // press a button instead of typing. The focus goes back to the editor.
+    if (!enabled && button->hasFocus()) {
+        if (!txt_SearchValue->isHidden())
+            txt_SearchValue->setFocus();
+        else if (!pop_SearchValue->isHidden())
+            pop_SearchValue->setFocus();
+        else
+            lst_SearchOptions->setFocus();
+    }
+    button->setEnabled(enabled);
 }
 
 void wnd_Search::Yield()

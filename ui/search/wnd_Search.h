@@ -89,6 +89,9 @@ private:
     // meanwhile waits for the handler's end.
     class Busy;
 
+    // Enables or disables a button, never leaving the keyboard on a
+    // disabled one.
+    void enableButton(QPushButton* button, bool enabled);
     void LoadSearchCriteria();
     void LoadSearchPopup(const QString& helper);
     void CenterWindow();
