@@ -197,24 +197,29 @@ private slots:
         delete &about;
     }
 
-    void returnAndEscapeLeaveItOpen_data()
+    // Return presses nothing; Escape closes the window, as it closes any
+    // dialog.
+    void returnLeavesItOpenEscapeClosesIt_data()
     {
         QTest::addColumn<int>("key");
-        QTest::newRow("Return") << int(Qt::Key_Return);
-        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Return") << int(Qt::Key_Return) << false;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << true;
     }
 
-    void returnAndEscapeLeaveItOpen()
+    void returnLeavesItOpenEscapeClosesIt()
     {
         QFETCH(int, key);
-        wnd_About& about = wnd_About::Instance();
-        about.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&about));
-        about.closeButton()->setFocus();
-        QTest::keyClick(about.closeButton(), Qt::Key(key));
-        QTest::keyClick(&about, Qt::Key(key));
-        QVERIFY(about.isVisible());
-        delete &about;
+        QFETCH(bool, closes);
+        QPointer<wnd_About> about(&wnd_About::Instance());
+        about->show();
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        about->closeButton()->setFocus();
+        QTest::keyClick(about->closeButton(), Qt::Key(key));
+        QCOMPARE(about->isVisible(), !closes);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(about.isNull(), closes);
+        delete about.data();
     }
 
     void eachCommandShowsAFreshWindowModally()

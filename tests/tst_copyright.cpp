@@ -142,10 +142,13 @@ private slots:
         QTest::keyClick(area, Qt::Key_Tab);
         QTest::keyClick(area, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(area->toPlainText(), QStringLiteral("Stored text"));
-        // Escape does not close it either; only the close box does.
-        QTest::keyClick(&window, Qt::Key_Escape);
         QVERIFY(window.isVisible());
-        delete &window;
+        // Escape closes it, as it closes any dialog.
+        QPointer<wnd_Copyright> alive(&window);
+        QTest::keyClick(area, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(alive.isNull());
     }
 
     void longTextWrapsAndScrollsDown()

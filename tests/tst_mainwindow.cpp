@@ -583,23 +583,48 @@ private slots:
         QVERIFY(!window.DataGrid1().isVisibleTo(&window));
         bar.Item(QStringLiteral("VTHelp"))->trigger();
         QCOMPARE(mDialogs.launched.size(), 1);
+    }
 
-        // The search commands switch to the grid layout before the modal
-        // search window shows.
-        for (const char* command : {"FindSearchDirectory", "FindContinueSearch"}) {
-            bool gridShown = false;
-            QString modalName;
-            AnswerNextModal([&](QWidget* modal) {
-                gridShown = window.DataGrid1().isVisibleTo(&window);
-                modalName = modal->objectName();
-                modal->close();
-            });
-            window._ViewHomePage_Action();
-            bar.Item(QString::fromLatin1(command))->trigger();
-            QVERIFY(gridShown);
-            QCOMPARE(modalName, QStringLiteral("wnd_Search"));
-            QCOMPARE(window.contSearch, QByteArray(command) == "FindContinueSearch");
-        }
+    // The commands that open a window, by their keyboard shortcuts: each
+    // window is a dialog of the main window that cannot be minimised away
+    // from it, and Escape closes it. The search commands switch to the grid
+    // layout before the search window shows.
+    void modalCommands_data()
+    {
+        QTest::addColumn<QKeySequence>("shortcut");
+        QTest::addColumn<QString>("windowClass");
+        QTest::addColumn<bool>("gridShown");
+        QTest::newRow("Search Directory") << QKeySequence(QStringLiteral("Ctrl+Shift+S")) << "wnd_Search" << true;
+        QTest::newRow("Continue Previous Search") << QKeySequence(QStringLiteral("Ctrl+Shift+F")) << "wnd_Search" << true;
+        QTest::newRow("Copyright Information") << QKeySequence(QStringLiteral("Ctrl+Shift+I")) << "wnd_Copyright" << false;
+        QTest::newRow("About Vantorra") << QKeySequence(QStringLiteral("Ctrl+Shift+B")) << "wnd_About" << false;
+    }
+    void modalCommands()
+    {
+        QFETCH(QKeySequence, shortcut);
+        wnd_Main& window = openWindow();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QString shownClass;
+        bool gridWasShown = false, dialogOfTheWindow = false, minimisable = true, closedByEscape = false;
+        AnswerNextModal([&](QWidget* modal) {
+            shownClass = QString::fromLatin1(modal->metaObject()->className());
+            gridWasShown = window.DataGrid1().isVisibleTo(&window);
+            dialogOfTheWindow = modal->parentWidget() == &window && modal->windowType() == Qt::Dialog;
+            minimisable = modal->windowFlags().testFlag(Qt::WindowMinimizeButtonHint);
+            modal->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(modal));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            closedByEscape = !modal->isVisible();
+        });
+        QTest::keySequence(&window, shortcut);
+        QTEST(shownClass, "windowClass");
+        QTEST(gridWasShown, "gridShown");
+        QVERIFY(dialogOfTheWindow);
+        QVERIFY(!minimisable);
+        QVERIFY(closedByEscape);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(window.contSearch, QTest::currentDataTag() == QByteArray("Continue Previous Search"));
     }
 
     void theSplitter()

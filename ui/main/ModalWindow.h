@@ -3,20 +3,24 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFont>
-#include <QKeyEvent>
 
 // A small fixed-size window with a close box that a menu command shows
 // modally: the About and copyright windows. There is at most one window of
 // each kind; Instance() hands out the open one or makes a new one, and
 // closing a window destroys it, so the next request starts afresh.
+//
+// Each is a dialog of the window it is shown over: it stays above that
+// window and cannot be minimised away from it, and Escape closes it, as it
+// closes any dialog; without a window manager drawing a close box, Escape is
+// the user's way out.
 template <typename Window>
 class ModalWindow : public QDialog {
 public:
-    // The open window of this kind, or a new one.
-    static Window& Instance()
+    // The open window of this kind, or a new one shown over `parent`.
+    static Window& Instance(QWidget* parent = nullptr)
     {
         if (!sOpen)
-            sOpen = new Window;
+            sOpen = new Window(parent);
         return static_cast<Window&>(*sOpen);
     }
 
@@ -25,8 +29,8 @@ public:
     void ShowModal() { exec(); }
 
 protected:
-    ModalWindow()
-        : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    explicit ModalWindow(QWidget* parent)
+        : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     {
         setAttribute(Qt::WA_DeleteOnClose);
         // A closed window is gone for the accessor at once, even before the
@@ -44,17 +48,6 @@ protected:
         QFont font = QApplication::font();
         font.setPixelSize(size);
         return font;
-    }
-
-    // These windows close by their close box or a Close button, never by the
-    // Escape key.
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->matches(QKeySequence::Cancel)) {
-            event->accept();
-            return;
-        }
-        QDialog::keyPressEvent(event);
     }
 
 private:

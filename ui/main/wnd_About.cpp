@@ -17,7 +17,8 @@ const QColor kLinkColour(0x21, 0x2B, 0x94);
 
 } // namespace
 
-wnd_About::wnd_About()
+wnd_About::wnd_About(QWidget* parent)
+    : ModalWindow(parent)
 {
     Layout();
     CreateControls();

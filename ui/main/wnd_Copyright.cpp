@@ -6,7 +6,8 @@
 
 #include <QPlainTextEdit>
 
-wnd_Copyright::wnd_Copyright()
+wnd_Copyright::wnd_Copyright(QWidget* parent)
+    : ModalWindow(parent)
 {
     Layout();
     CreateControls();

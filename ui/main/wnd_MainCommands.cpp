@@ -69,7 +69,7 @@ bool wnd_Main::_FindSearchDirectory_Action()
 
 bool wnd_Main::_Copyright_Action()
 {
-    wnd_Copyright::Instance().ShowModal();
+    wnd_Copyright::Instance(this).ShowModal();
     return false;
 }
 
@@ -98,6 +98,6 @@ bool wnd_Main::_FileQuit_Action()
 
 bool wnd_Main::_AboutVT_Action()
 {
-    wnd_About::Instance().ShowModal();
+    wnd_About::Instance(this).ShowModal();
     return false;
 }

@@ -192,7 +192,7 @@ void wnd_Main::ShowSearchWindow(bool continueSearch)
 {
     ShowGrid();
     contSearch = continueSearch;
-    wnd_Search::Instance(*this, App::Get()).ShowModal();
+    wnd_Search::Instance(*this, App::Get(), this).ShowModal();
 }
 
 bool wnd_Main::IsDatabaseError()

@@ -73,10 +73,10 @@ wnd_Search::wnd_Search(SearchHost& host, AppServices& services, QWidget* parent)
 
 wnd_Search::~wnd_Search() = default;
 
-wnd_Search& wnd_Search::Instance(SearchHost& host, AppServices& services)
+wnd_Search& wnd_Search::Instance(SearchHost& host, AppServices& services, QWidget* parent)
 {
     if (!sInstance)
-        new wnd_Search(host, services);
+        new wnd_Search(host, services, parent);
     return *sInstance;
 }
 
@@ -89,8 +89,10 @@ void wnd_Search::Layout()
 {
     setObjectName(QStringLiteral("wnd_Search"));
     setWindowTitle(QStringLiteral("Search Directory"));
+    // A dialog of the main window, without a minimise button: minimised on
+    // its own, it would leave a main window that takes no input.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   | Qt::WindowCloseButtonHint);
     setFixedSize(792, 291);
     setModal(true);
     setAttribute(Qt::WA_DeleteOnClose);

@@ -31,9 +31,9 @@ public:
     wnd_Search(SearchHost& host, AppServices& services, QWidget* parent = nullptr);
     ~wnd_Search() override;
 
-    // The open search window; one is made for `host` when there is none.
-    // Closing the window destroys it.
-    static wnd_Search& Instance(SearchHost& host, AppServices& services);
+    // The open search window; one is made for `host` when there is none, a
+    // dialog of `parent`. Closing the window destroys it.
+    static wnd_Search& Instance(SearchHost& host, AppServices& services, QWidget* parent = nullptr);
     // Shows the window modally; returns once it has closed, and destroys it.
     void ShowModal();
 
