@@ -147,6 +147,28 @@ private slots:
         QCOMPARE(window.menuWidget(), &MenuBar1::Instance());
     }
 
+    // The window opens maximized as the window system knows it, with its
+    // whole frame, title bar and buttons included, on the screen.
+    void opensMaximized()
+    {
+        wnd_Main& window = wnd_Main::Instance();
+        window.Event_Open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.windowState().testFlag(Qt::WindowMaximized));
+        const QRect screen = window.screen()->availableGeometry();
+        QVERIFY2(screen.contains(window.frameGeometry()), qPrintable(QStringLiteral("frame %1,%2 %3x%4")
+                                                                         .arg(window.frameGeometry().x())
+                                                                         .arg(window.frameGeometry().y())
+                                                                         .arg(window.frameGeometry().width())
+                                                                         .arg(window.frameGeometry().height())));
+        QVERIFY(window.frameGeometry().width() >= screen.width() - 4);
+        // Restored, it comes back at its design size, a window the user can
+        // move and size again, not one that fills the screen under its title
+        // bar.
+        QCOMPARE(window.normalGeometry().width(), 800);
+        QVERIFY(window.normalGeometry().height() < screen.height());
+    }
+
     void windowTitle_data()
     {
         QTest::addColumn<QString>("sql");

@@ -5,6 +5,7 @@
 #include "AdjustableDataGrid.h"
 #include "HTMLViewer.h"
 #include "MyUIEvents.h"
+#include "ShowMaximized.h"
 #include "Toolbar1.h"
 #include "WindowSplitter.h"
 #include "app/App.h"
@@ -15,7 +16,6 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -33,6 +33,13 @@ constexpr int kFootnotesLeft = 15;
 constexpr int kFootnotesRightGap = 173;
 constexpr int kCountWidth = 120;
 constexpr int kCountRightGap = 18;
+
+// The area below the toolbar, which the controls were designed in.
+class ContentArea final : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {kDesignWidth, kDesignHeight}; }
+};
 
 QLabel* statusLabel(QWidget* parent, const QString& name)
 {
@@ -82,7 +89,7 @@ void wnd_Main::Layout()
     setWindowTitle(QStringLiteral("Untitled"));
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
-    mContent = new QWidget(this);
+    mContent = new ContentArea(this);
     mContent->setObjectName(QStringLiteral("content"));
     mContent->setMinimumSize(0, 0);
     setCentralWidget(mContent);
@@ -134,6 +141,9 @@ void wnd_Main::CreateControls()
     mWebkitMBS1->CancelLoad = [this](HTMLViewer& viewer, const QString& url) { return WebkitMBS1_CancelLoad(viewer, url); };
     mWebkitMBS1->NewWindow = [this](HTMLViewer& viewer) { return WebkitMBS1_NewWindow(viewer); };
 
+    // The window at its design size: the size it comes back to when the
+    // user restores it from maximized.
+    resize(sizeHint());
     mContent->resize(kDesignWidth, kDesignHeight);
     followLocks();
 }
@@ -148,12 +158,12 @@ void wnd_Main::Event_Open()
     mRenderHTML->Initialize();
     wui = std::make_unique<MyUIEvents>(app);
     WebkitMBS1().InstallWebPolicyDelegate(wui.get());
-    // Fill the screen even where no window manager maximises windows.
-    if (const QScreen* screen = this->screen())
-        setGeometry(screen->availableGeometry());
-    showMaximized();
     HideGrid();
     ShowHomePage();
+    // Shown only now that the web view has its page: a window shown before
+    // it is made anew for the view's drawing surface, and the window manager
+    // then forgets that it was maximized.
+    ShowMaximized(*this);
     mCurrentRecordKey = 0;
 }
 
