@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -232,6 +233,35 @@ private slots:
         QVERIFY(!window.DataGrid1().isVisibleTo(&window));
     }
 
+    // The status bar's text stands whole in its strip: drawn there, it
+    // leaves as much ink as drawn with room to spare.
+    void statusBarTextIsWhole()
+    {
+        wnd_Main& window = openWindow();
+        window._ViewShowAllEntries_Action();
+        auto ink = [](QLabel& label, int height) {
+            const QSize size(label.width(), height);
+            QLabel copy(label.text());
+            copy.setFont(label.font());
+            copy.setAlignment(label.alignment());
+            copy.resize(size);
+            QImage image(size, QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            copy.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            qint64 sum = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    sum += 255 - qGray(image.pixel(x, y));
+            return sum;
+        };
+        for (QLabel* label : {&window.lbl_Footnotes(), &window.lbl_NoOfRecords()}) {
+            QCOMPARE(label->height(), 12);
+            label->setText(QStringLiteral("\u00c5\u00c9 gjpqy (1234)"));
+            QVERIFY(ink(*label, 12) > 0);
+            QCOMPARE(ink(*label, 12), ink(*label, 40));
+        }
+    }
+
     void showAllEntries()
     {
         wnd_Main& window = openWindow();
@@ -403,6 +433,28 @@ private slots:
         QVERIFY(loaded(4));
         QCOMPARE(window.mCurrentRecordKey, 4);
         QCOMPARE(window.WindowSplitter1().y(), (400 - 14 - 12) / 2);
+    }
+
+    // After the user has been in the page, a click on a row gives the
+    // keyboard to the grid: the arrow keys move the selection, not the page.
+    void aClickOnARowTakesTheKeyboard()
+    {
+        wnd_Main& window = openWindow();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window._ViewShowAllEntries_Action();
+        QVERIFY(loaded(2));
+        QWidget* page = window.WebkitMBS1().focusProxy();
+        QVERIFY(page);
+        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(QApplication::focusWidget(), page);
+        AdjustableDataGrid& grid = window.DataGrid1();
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(1, 0)).center());
+        QCOMPARE(QApplication::focusWidget(), &grid);
+        QCOMPARE(window.mCurrentRecordKey, 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(grid.FirstSelectedRow(), 3);
+        QCOMPARE(window.mCurrentRecordKey, 3);
     }
 
     void resizingLaysOutOnceWhenTheUserLetsGo()

@@ -138,7 +138,9 @@ DataGrid::DataGrid(QWidget* parent)
     setShowGrid(true);
     setSortingEnabled(false);
     setWordWrap(false);
-    setFocusPolicy(Qt::TabFocus);
+    // A click on a row takes the keyboard, from the page below as well, so
+    // that the arrow keys go on from the row clicked.
+    setFocusPolicy(Qt::StrongFocus);
     // The view follows the scroll bars when their thumbs are let go, so that
     // dragging a thumb over a long result does not fetch every row it passes.
     verticalScrollBar()->setTracking(false);

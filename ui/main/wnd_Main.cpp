@@ -45,9 +45,10 @@ QLabel* statusLabel(QWidget* parent, const QString& name)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
-    // Small enough for its text to stand whole in the 12-pixel strip.
+    // Small enough for its text to stand whole in the 12-pixel strip,
+    // accents above capitals and the tails of g, j, p, q and y included.
     QFont font = label->font();
-    font.setPixelSize(10);
+    font.setPixelSize(9);
     label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
