@@ -226,10 +226,7 @@ int main(int argc, char** argv)
     // 4. Selecting a row: its page rendered, written and loaded in the viewer.
     int loaded = 0;
     HTMLViewer& viewer = window.WebkitMBS1();
-    viewer.DocumentComplete = [&loaded, next = viewer.DocumentComplete](HTMLViewer& view, const QString& url) {
-        ++loaded;
-        next(view, url);
-    };
+    QObject::connect(&viewer, &HTMLViewer::DocumentComplete, &viewer, [&loaded] { ++loaded; });
     double select = 1e30;
     for (int row = 2; row < 12; ++row) {
         const int target = loaded + 1;

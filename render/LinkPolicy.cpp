@@ -1,9 +1,31 @@
 #include "LinkPolicy.h"
 
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QUrl>
 
 namespace LinkPolicy {
+
+namespace {
+
+// The types the desktop's opener starts rather than shows: executable
+// programs and the scripts derived from them, shared objects (which is what
+// most programs built today are), desktop launchers, and the programs and
+// installers of other systems and run-times that the desktop may run.
+bool isProgram(const QMimeType& type)
+{
+    static const QStringList programs{
+        QStringLiteral("application/x-executable"),      QStringLiteral("application/x-sharedlib"),
+        QStringLiteral("application/x-desktop"),         QStringLiteral("application/x-ms-dos-executable"),
+        QStringLiteral("application/x-msi"),             QStringLiteral("application/x-java-archive"),
+    };
+    for (const QString& program : programs)
+        if (type.inherits(program))
+            return true;
+    return false;
+}
+
+} // namespace
 
 bool IsMailLink(const QString& url)
 {
@@ -28,12 +50,55 @@ QString BeginLoadPageName(const QString& url)
 
 FolderItem ExternalPage(const FolderItem& mediaFolder, const QString& name)
 {
-    return mediaFolder.Child(QStringLiteral("External")).Child(QStringLiteral("e_") + name + QStringLiteral(".htm"));
+    const QString fileName = QUrl::fromPercentEncoding(name.toUtf8());
+    return mediaFolder.Child(QStringLiteral("External")).Child(QStringLiteral("e_") + fileName + QStringLiteral(".htm"));
 }
 
 bool ShowsAllEntries(const QString& url)
 {
     return url.contains(QStringLiteral("grid.htm"), Qt::CaseInsensitive);
+}
+
+QString WithoutAttachments(const QString& mailLink)
+{
+    const qsizetype question = mailLink.indexOf(u'?');
+    if (question < 0)
+        return mailLink;
+    QStringList kept;
+    for (const QString& field : mailLink.mid(question + 1).split(u'&')) {
+        const QString name = QUrl::fromPercentEncoding(field.section(u'=', 0, 0).toUtf8()).trimmed().toLower();
+        if (name != QLatin1String("attach") && name != QLatin1String("attachment"))
+            kept << field;
+    }
+    const QString address = mailLink.left(question);
+    return kept.isEmpty() ? address : address + u'?' + kept.join(u'&');
+}
+
+bool IsInside(const QString& path, const QList<FolderItem>& folders)
+{
+    const QString file = QFileInfo(path).canonicalFilePath();
+    if (file.isEmpty())
+        return false;
+    for (const FolderItem& folder : folders) {
+        const QString root = QFileInfo(folder.NativePath()).canonicalFilePath();
+        if (!root.isEmpty() && file.startsWith(root == QLatin1String("/") ? root : root + u'/'))
+            return true;
+    }
+    return false;
+}
+
+bool IsDocument(const FolderItem& file)
+{
+    if (!file.IsRegularFile())
+        return false;
+    // The name the opener is given, the name of the file a link leads to,
+    // and what the file holds must each say "document".
+    const QMimeDatabase types;
+    const QFileInfo given(file.NativePath());
+    const QFileInfo target(given.canonicalFilePath());
+    return !isProgram(types.mimeTypeForFile(given, QMimeDatabase::MatchExtension))
+           && !isProgram(types.mimeTypeForFile(target, QMimeDatabase::MatchExtension))
+           && !isProgram(types.mimeTypeForFile(target, QMimeDatabase::MatchContent));
 }
 
 bool MayOpenInSystem(const QString& url, const QList<FolderItem>& directoryFolders)
@@ -46,17 +111,8 @@ bool MayOpenInSystem(const QString& url, const QList<FolderItem>& directoryFolde
         return true;
     if (scheme != QLatin1String("file") || !parsed.host().isEmpty())
         return false;
-    // The file as it really is, links resolved, must lie inside one of the
-    // folders; a name with ".." cannot climb out of them.
-    const QString path = QFileInfo(parsed.toLocalFile()).canonicalFilePath();
-    if (path.isEmpty())
-        return false;
-    for (const FolderItem& folder : directoryFolders) {
-        const QString root = QFileInfo(folder.NativePath()).canonicalFilePath();
-        if (!root.isEmpty() && path.startsWith(root + u'/'))
-            return true;
-    }
-    return false;
+    const QString path = parsed.toLocalFile();
+    return IsInside(path, directoryFolders) && IsDocument(FolderItem(path));
 }
 
 } // namespace LinkPolicy

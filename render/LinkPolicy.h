@@ -7,7 +7,8 @@
 
 // What the main window does with the links of the pages it shows, decided
 // from the URL alone: which links go to the system, which external page a
-// link names, and which page switches the window to all entries.
+// link names, which local files a page may load, and which page switches the
+// window to all entries.
 //
 // The prefix and substring tests ignore letter case, all of them alike: the
 // web view reports schemes in small letters whatever the page wrote.
@@ -25,15 +26,32 @@ QString PolicyPageName(const QString& url);
 // then everything after "ext:".
 QString BeginLoadPageName(const QString& url);
 // The external page of a name: "e_" + name + ".htm" in the folder External
-// of the media folder.
+// of the media folder. The name is URL text, so its %-escapes stand for the
+// characters of the file's name: "City%20Map" names "e_City Map.htm". A name
+// that would lead out of the folder names no page.
 FolderItem ExternalPage(const FolderItem& mediaFolder, const QString& name);
 
 // A loaded page whose URL holds "grid.htm" switches the window to all entries.
 bool ShowsAllEntries(const QString& url);
 
+// The mail link without its "attach" and "attachment" parameters, which some
+// mail programs follow to put a local file into the message; everything
+// else stays exactly as written.
+QString WithoutAttachments(const QString& mailLink);
+
+// Whether the file, links resolved, lies inside one of the folders; a name
+// with ".." cannot climb out of them.
+bool IsInside(const QString& path, const QList<FolderItem>& folders);
+
+// Whether the system may be handed the file to open: a regular file that is
+// a document, not a program. A desktop launcher, a script or an executable
+// program, told by its name or by its content, is none: the system's opener
+// would start it.
+bool IsDocument(const FolderItem& file);
+
 // Whether a page's request for a new window may hand its URL to the system:
-// web pages (http, https), mail links, and files inside the directory's own
-// folders. Anything else could start an arbitrary program of the desktop.
+// web pages (http, https), mail links, and documents inside the directory's
+// own folders. Anything else could start an arbitrary program of the desktop.
 bool MayOpenInSystem(const QString& url, const QList<FolderItem>& directoryFolders);
 
 } // namespace LinkPolicy

@@ -1,18 +1,21 @@
 #include "HTMLViewer.h"
 
+#include "EngineCallback.h"
+#include "HTMLViewerAnswers.h"
+#include "PageFileScheme.h"
+#include "ViewerPage.h"
 #include "WebPolicyDelegate.h"
 #include "platform/Dialogs.h"
-#include "platform/TextEncoding.h"
+#include "render/LinkPolicy.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
-#include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
@@ -27,27 +30,58 @@ const QByteArray kExternalScheme = "ext";
 class RefusingSchemeHandler final : public QWebEngineUrlSchemeHandler {
 public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-    void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::RequestDenied); }
+    void requestStarted(QWebEngineUrlRequestJob* job) override
+    {
+        CallFromEngine([job] { job->fail(QWebEngineUrlRequestJob::RequestDenied); });
+    }
 };
 
 // One profile for every view of the run: it keeps nothing on disk, and the
-// engine's processes serve all views alike.
-QWebEngineProfile* sharedProfile()
+// engine's processes serve all views alike; with it the handler that serves
+// the views' page files.
+struct SharedEngine {
+    QWebEngineProfile* profile = nullptr;
+    PageFileScheme* pageFiles = nullptr;
+};
+
+const SharedEngine& sharedEngine()
 {
-    static QWebEngineProfile* profile = [] {
-        auto* made = new QWebEngineProfile(QCoreApplication::instance());
-        made->installUrlSchemeHandler(kExternalScheme, new RefusingSchemeHandler(made));
+    static const SharedEngine engine = [] {
+        SharedEngine made;
+        made.profile = new QWebEngineProfile(QCoreApplication::instance());
+        made.profile->installUrlSchemeHandler(kExternalScheme, new RefusingSchemeHandler(made.profile));
+        made.pageFiles = new PageFileScheme(made.profile);
+        made.profile->installUrlSchemeHandler(PageFileScheme::kName, made.pageFiles);
+        // A page's script opens a window only while the user's click lasts.
+        made.profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         return made;
     }();
-    return profile;
+    return engine;
 }
 
 // What the view loads in place: web pages, local files and its own pages.
 bool loadsInPlace(const QUrl& url)
 {
     static const QStringList schemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
-                                     QStringLiteral("data"), QStringLiteral("about"), QStringLiteral("blob")};
+                                     QStringLiteral("data"), QStringLiteral("about"), QStringLiteral("blob"),
+                                     QString::fromLatin1(PageFileScheme::kName)};
     return schemes.contains(url.scheme().toLower());
+}
+
+// The local file a URL names; empty for anything else.
+QString localPath(const QUrl& url)
+{
+    if (url.isLocalFile())
+        return url.toLocalFile();
+    return PageFileScheme::PathOf(url);
+}
+
+// A URL as the view reports it: a file served through the page scheme by its
+// "file:" URL.
+QString reported(const QUrl& url)
+{
+    const QString path = PageFileScheme::PathOf(url);
+    return path.isEmpty() ? url.toString() : QUrl::fromLocalFile(path).toString();
 }
 
 // Pages of these extensions are read by the engine as HTML by themselves.
@@ -59,26 +93,6 @@ bool isHtmlFile(const QString& path)
 
 } // namespace
 
-// The page of the view: hands every navigation and new-window request to
-// the view before the engine acts on it.
-class ViewerPage final : public QWebEnginePage {
-public:
-    ViewerPage(QWebEngineProfile* profile, HTMLViewer& viewer) : QWebEnginePage(profile, &viewer), mViewer(viewer)
-    {
-        connect(this, &QWebEnginePage::newWindowRequested, this,
-                [this](QWebEngineNewWindowRequest& request) { mViewer.newWindowRequested(request.requestedUrl()); });
-    }
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
-    {
-        return mViewer.navigationRequested(url, int(type), isMainFrame);
-    }
-
-private:
-    HTMLViewer& mViewer;
-};
-
 void HTMLViewer::PrepareWebEngine()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -88,36 +102,34 @@ void HTMLViewer::PrepareWebEngine()
         external.setSyntax(QWebEngineUrlScheme::Syntax::Path);
         QWebEngineUrlScheme::registerScheme(external);
     }
+    PageFileScheme::Register();
 }
 
 HTMLViewer::HTMLViewer(QWidget* parent)
     : QWebEngineView(parent)
 {
-    setPage(new ViewerPage(sharedProfile(), *this));
+    setPage(new ViewerPage(sharedEngine().profile, *this));
     setContextMenuPolicy(Qt::NoContextMenu);
 
     connect(page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-        switch (info.status()) {
-        case QWebEngineLoadingInfo::LoadSucceededStatus:
-            if (DocumentComplete)
-                DocumentComplete(*this, info.url().toString());
-            break;
-        case QWebEngineLoadingInfo::LoadFailedStatus:
-            // Refused navigations end as stopped loads and say nothing.
-            if (mDelegate)
-                mDelegate->Event_unableToImplementPolicyWithError(info.errorString());
-            break;
-        default:
-            break;
-        }
-    });
-    connect(this, &QWebEngineView::printFinished, this, [this](bool printed) {
-        // The engine is done with the printer only after this signal.
-        QTimer::singleShot(0, this, [this, printed] {
-            mPrinter.reset();
-            emit PrintFinished(printed);
+        CallFromEngine([&] {
+            switch (info.status()) {
+            case QWebEngineLoadingInfo::LoadSucceededStatus:
+                emit DocumentComplete(*this, reported(info.url()));
+                break;
+            case QWebEngineLoadingInfo::LoadFailedStatus:
+                // Refused navigations end as stopped loads and say nothing.
+                if (mDelegate)
+                    mDelegate->Event_unableToImplementPolicyWithError(info.errorString());
+                break;
+            default:
+                break;
+            }
         });
     });
+    connect(this, &QWebEngineView::printFinished, this, [this](bool done) { CallFromEngine([&] { printed(done); }); });
+    connect(page(), &QWebEnginePage::pdfPrintingFinished, this,
+            [this](const QString&, bool done) { CallFromEngine([&] { printed(done); }); });
 }
 
 HTMLViewer::~HTMLViewer() = default;
@@ -127,62 +139,85 @@ void HTMLViewer::InstallWebPolicyDelegate(WebPolicyDelegate* delegate)
     mDelegate = delegate;
 }
 
+void HTMLViewer::SetAnswers(HTMLViewerAnswers* answers)
+{
+    mAnswers = answers;
+}
+
 bool HTMLViewer::navigationRequested(const QUrl& url, int type, bool mainFrame)
 {
-    // A page put in by LoadPage travels as data; its owner knows it by its file.
-    const bool own = url.scheme() == QLatin1String("data") && !mOwnLoad.isEmpty() && mainFrame;
-    const QString reported = own ? mOwnLoad : url.toString();
-    if (own)
-        mOwnLoad.clear();
-
-    if (mDelegate && !own) {
+    const QString address = reported(url);
+    if (mDelegate) {
         WebNavigationAction action;
         action.request = url;
         action.NavigationType = type;
         action.mainFrame = mainFrame;
-        action.OriginalURL = reported;
+        action.OriginalURL = address;
         if (mDelegate->Event_decidePolicyForNavigationAction(action))
             return false;
     }
     if (!loadsInPlace(url))
         return false;
-    if (CancelLoad && CancelLoad(*this, reported))
+    if (mAnswers && mAnswers->CancelLoad(*this, address))
         return false;
-    if (mainFrame && DocumentBegin)
-        DocumentBegin(*this, reported);
+    if (mainFrame)
+        emit DocumentBegin(*this, address);
     return true;
 }
 
-void HTMLViewer::newWindowRequested(const QUrl& url)
+void HTMLViewer::linkFollowed(const QString& written, bool inTopFrame)
 {
+    // The engine never sees these links: mail and "ext:" links are not loaded
+    // in place, so only the delegate acts on them.
+    if (!mDelegate)
+        return;
+    WebNavigationAction action;
+    action.request = QUrl(written);
+    action.NavigationType = QWebEnginePage::NavigationTypeLinkClicked;
+    action.mainFrame = inTopFrame;
+    action.OriginalURL = written;
+    action.byUser = true;
+    mDelegate->Event_decidePolicyForNavigationAction(action);
+}
+
+void HTMLViewer::newWindowRequested(QWebEngineNewWindowRequest& request)
+{
+    const QUrl url = request.requestedUrl();
     if (mDelegate) {
         WebNavigationAction action;
         action.request = url;
-        action.OriginalURL = url.toString();
+        action.OriginalURL = reported(url);
+        action.byUser = request.isUserInitiated();
         if (mDelegate->Event_decidePolicyForNewWindowAction(action))
             return;
     }
-    if (HTMLViewer* other = NewWindow ? NewWindow(*this) : nullptr)
+    if (HTMLViewer* other = mAnswers ? mAnswers->NewWindow(*this) : nullptr)
         other->load(url);
+}
+
+bool HTMLViewer::mayLoad(const QUrl& url, QWebEngineUrlRequestInfo::ResourceType type) const
+{
+    const QString path = localPath(url);
+    if (path.isEmpty() || type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+        return true;
+    // A script's read (XMLHttpRequest or fetch) would hand the file's content
+    // to the page's script.
+    if (type == QWebEngineUrlRequestInfo::ResourceTypeXhr)
+        return false;
+    return mDelegate && LinkPolicy::IsInside(path, mDelegate->PageFolders());
 }
 
 void HTMLViewer::LoadPage(const FolderItem& file)
 {
     const QString path = file.NativePath();
-    const QUrl url = QUrl::fromLocalFile(path);
-    QFile bytes(path);
-    if (isHtmlFile(path) || !bytes.open(QIODevice::ReadOnly)) {
-        load(url);
+    if (isHtmlFile(path)) {
+        load(QUrl::fromLocalFile(path));
         return;
     }
-    // Any other file is given to the engine as HTML, with the file itself
-    // as the place its links and pictures are found from. Text that is
-    // valid UTF-8 is read as such whatever the page says of itself.
-    const QByteArray content = bytes.readAll();
-    const QString type = platform::DecodeStrictUtf8(content) ? QStringLiteral("text/html;charset=UTF-8")
-                                                             : QStringLiteral("text/html");
-    mOwnLoad = url.toString();
-    page()->setContent(content, type, url);
+    // Any other file is served as HTML through the program's own scheme,
+    // which the engine reads like the file's own place on disk.
+    sharedEngine().pageFiles->ServeAsPage(path);
+    load(PageFileScheme::UrlOf(path));
 }
 
 void HTMLViewer::Print(bool showDialog)
@@ -193,5 +228,17 @@ void HTMLViewer::Print(bool showDialog)
     if (showDialog && !platform::Dialogs::instance().PrintDialog(*printer))
         return;
     mPrinter = std::move(printer);
-    print(mPrinter.get());
+    if (mPrinter->outputFormat() == QPrinter::PdfFormat && !mPrinter->outputFileName().isEmpty())
+        page()->printToPdf(mPrinter->outputFileName(), mPrinter->pageLayout(), mPrinter->pageRanges());
+    else
+        print(mPrinter.get());
+}
+
+void HTMLViewer::printed(bool done)
+{
+    // The engine is done with the printer only after it has reported.
+    QTimer::singleShot(0, this, [this, done] {
+        mPrinter.reset();
+        emit PrintFinished(done);
+    });
 }

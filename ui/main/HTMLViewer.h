@@ -2,11 +2,13 @@
 
 #include "platform/FolderItem.h"
 
+#include <QWebEngineUrlRequestInfo>
 #include <QWebEngineView>
-#include <functional>
 #include <memory>
 
+class HTMLViewerAnswers;
 class QPrinter;
+class QWebEngineNewWindowRequest;
 class WebPolicyDelegate;
 
 // The web view of the main window: shows a page file, tells its owner when a
@@ -17,6 +19,11 @@ class WebPolicyDelegate;
 // drops everything else (mail links, "ext:" links, other programs'
 // schemes) without showing it and without handing it to the system: only
 // the delegate hands links to the system, so one click opens a link once.
+//
+// What a page may do with local files: show its pictures, style sheets and
+// frames from the folders the delegate names, and link to any page. Its
+// script reads no file, and opens no window by itself: a new window needs the
+// user's click.
 class HTMLViewer : public QWebEngineView {
     Q_OBJECT
 
@@ -30,34 +37,40 @@ public:
 
     // Asked about every navigation from now on; not owned.
     void InstallWebPolicyDelegate(WebPolicyDelegate* delegate);
+    // Asked whether to cancel a load and where a new window opens; not owned.
+    void SetAnswers(HTMLViewerAnswers* answers);
 
     // Shows the file as an HTML page, whatever its extension; its pictures
     // and links are found from the file's own folder.
     void LoadPage(const FolderItem& file);
 
     // Prints the page shown; with `showDialog` the print dialog comes first.
+    // A printer that writes a PDF file gets the page as the web view lays it
+    // out for paper, with its text; a real printer gets it as printed pages.
     // Returns at once: printing goes on until PrintFinished.
     void Print(bool showDialog);
     bool IsPrinting() const { return mPrinter != nullptr; }
 
-    // The view's events, bound by its owner.
-    std::function<void(HTMLViewer&, const QString& url)> DocumentBegin;
-    std::function<void(HTMLViewer&, const QString& url)> DocumentComplete;
-    // True cancels the load of the URL.
-    std::function<bool(HTMLViewer&, const QString& url)> CancelLoad;
-    // The viewer a page's new window opens in; none opens no window.
-    std::function<HTMLViewer*(HTMLViewer&)> NewWindow;
-
 signals:
+    // A page begins to load in place of the one shown; `url` is its address,
+    // a file's as a "file:" URL.
+    void DocumentBegin(HTMLViewer& viewer, const QString& url);
+    // A page has loaded.
+    void DocumentComplete(HTMLViewer& viewer, const QString& url);
     void PrintFinished(bool printed);
 
 private:
     friend class ViewerPage;
-    // The view's answer to a navigation: true loads it.
+    // The view's answer to a navigation the engine reports: true loads it.
     bool navigationRequested(const QUrl& url, int type, bool mainFrame);
-    void newWindowRequested(const QUrl& url);
+    // The user followed a mail or "ext:" link, written as `written`.
+    void linkFollowed(const QString& written, bool inTopFrame);
+    void newWindowRequested(QWebEngineNewWindowRequest& request);
+    // Whether a page may have what it asks for at `url`.
+    bool mayLoad(const QUrl& url, QWebEngineUrlRequestInfo::ResourceType type) const;
+    void printed(bool printed);
 
     WebPolicyDelegate* mDelegate = nullptr;
-    QString mOwnLoad; // the file URL of the page LoadPage is putting in
+    HTMLViewerAnswers* mAnswers = nullptr;
     std::unique_ptr<QPrinter> mPrinter;
 };

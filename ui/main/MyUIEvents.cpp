@@ -7,22 +7,27 @@
 
 namespace {
 
+// A mail link goes out without the parameters that would attach a local
+// file to the message.
 void ShowURL(const QString& url)
 {
-    platform::Dialogs::instance().OpenURL(url);
+    platform::Dialogs::instance().OpenURL(LinkPolicy::IsMailLink(url) ? LinkPolicy::WithoutAttachments(url) : url);
 }
 
 } // namespace
 
 bool MyUIEvents::Event_decidePolicyForNavigationAction(const WebNavigationAction& action)
 {
+    if (!action.byUser)
+        return false;
     const QString& url = action.OriginalURL;
     if (LinkPolicy::IsMailLink(url)) {
         ShowURL(url);
     } else if (LinkPolicy::IsExternalLink(url)) {
-        // A name that would lead out of the External folder names no page.
+        // A name that would lead out of the External folder names no page;
+        // a page that is there must be a document, not a program.
         const FolderItem page = LinkPolicy::ExternalPage(mServices.MediaFolder(), LinkPolicy::PolicyPageName(url));
-        if (!page.IsNull())
+        if (!page.IsNull() && (!page.Exists() || LinkPolicy::IsDocument(page)))
             ShowURL(FileURLConverter(page).URL);
     }
     return false;
@@ -30,9 +35,9 @@ bool MyUIEvents::Event_decidePolicyForNavigationAction(const WebNavigationAction
 
 bool MyUIEvents::Event_decidePolicyForNewWindowAction(const WebNavigationAction& action)
 {
-    // Only web pages, mail and the directory's own files go to the system:
-    // a page must never start an arbitrary program of the desktop.
-    if (LinkPolicy::MayOpenInSystem(action.OriginalURL, {mServices.ResourceFolder(), mServices.MediaFolder()}))
+    // Only web pages, mail and the directory's own documents go to the
+    // system: a page must never start a program of the desktop.
+    if (action.byUser && LinkPolicy::MayOpenInSystem(action.OriginalURL, PageFolders()))
         ShowURL(action.OriginalURL);
     return false;
 }
@@ -40,4 +45,9 @@ bool MyUIEvents::Event_decidePolicyForNewWindowAction(const WebNavigationAction&
 bool MyUIEvents::Event_unableToImplementPolicyWithError(const QString&)
 {
     return false;
+}
+
+QList<FolderItem> MyUIEvents::PageFolders() const
+{
+    return {mServices.ResourceFolder(), mServices.MediaFolder()};
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/FolderItem.h"
+
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -11,8 +14,13 @@ struct WebNavigationAction {
     int NavigationType = 0; // the web view's kind of navigation (a followed link, a form, ...)
     int ModifierFlags = 0;
     bool mainFrame = true;
-    // The URL as the web view reports it.
+    // The URL as the page wrote it for a link the user followed, as the web
+    // view reports it otherwise.
     QString OriginalURL;
+    // The user's own click or key press asked for it. A page's script, a
+    // frame or a redirect did not; nor did anything the view cannot tell apart
+    // from them.
+    bool byUser = false;
 };
 
 // Asked by the web view about each navigation and each request for a new
@@ -27,4 +35,8 @@ public:
     virtual bool Event_decidePolicyForNewWindowAction(const WebNavigationAction&) { return false; }
     // A page that could not be shown.
     virtual bool Event_unableToImplementPolicyWithError(const QString&) { return false; }
+
+    // The folders whose files a page may show inside it: its pictures, style
+    // sheets and frames. The page itself may come from anywhere.
+    virtual QList<FolderItem> PageFolders() const { return {}; }
 };

@@ -136,11 +136,9 @@ void wnd_Main::CreateControls()
     mWebkitMBS1 = new HTMLViewer(mContent);
     mWebkitMBS1->setObjectName(QStringLiteral("WebkitMBS1"));
     mWebkitMBS1->setGeometry(161, 267, 200, 200);
-    mWebkitMBS1->DocumentBegin = [this](HTMLViewer& viewer, const QString& url) { WebkitMBS1_DocumentBegin(viewer, url); };
-    mWebkitMBS1->DocumentComplete
-        = [this](HTMLViewer& viewer, const QString& url) { WebkitMBS1_DocumentComplete(viewer, url); };
-    mWebkitMBS1->CancelLoad = [this](HTMLViewer& viewer, const QString& url) { return WebkitMBS1_CancelLoad(viewer, url); };
-    mWebkitMBS1->NewWindow = [this](HTMLViewer& viewer) { return WebkitMBS1_NewWindow(viewer); };
+    connect(mWebkitMBS1, &HTMLViewer::DocumentBegin, this, &wnd_Main::WebkitMBS1_DocumentBegin);
+    connect(mWebkitMBS1, &HTMLViewer::DocumentComplete, this, &wnd_Main::WebkitMBS1_DocumentComplete);
+    mWebkitMBS1->SetAnswers(this);
 
     // The window at its design size: the size it comes back to when the
     // user restores it from maximized.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HTMLViewerAnswers.h"
 #include "app/MainWindowServices.h"
 #include "engine/VCursor.h"
 #include "platform/FolderItem.h"
@@ -29,7 +30,7 @@ class WindowSplitter;
 // The window's operations are split by role: the layouts here, the result
 // grid in wnd_MainGrid.cpp, the pages in wnd_MainPages.cpp and the commands
 // in wnd_MainCommands.cpp.
-class wnd_Main : public QMainWindow, public MainWindowServices, public SearchHost {
+class wnd_Main : public QMainWindow, public MainWindowServices, public SearchHost, public HTMLViewerAnswers {
     Q_OBJECT
 
 public:
@@ -77,6 +78,9 @@ public:
     void WebkitMBS1_DocumentComplete(HTMLViewer& viewer, const QString& URL);
     bool WebkitMBS1_CancelLoad(HTMLViewer& viewer, const QString& URL);
     HTMLViewer* WebkitMBS1_NewWindow(HTMLViewer& viewer);
+    // The viewer's questions, answered by the two handlers above.
+    bool CancelLoad(HTMLViewer& viewer, const QString& url) override { return WebkitMBS1_CancelLoad(viewer, url); }
+    HTMLViewer* NewWindow(HTMLViewer& viewer) override { return WebkitMBS1_NewWindow(viewer); }
     // The file the detail page is written to: vt.dat in a folder of the
     // user's own inside the system's temporary folder. No item, with the
     // reason in `why`, when that folder cannot be had safely.

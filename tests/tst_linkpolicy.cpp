@@ -1,0 +1,157 @@
+// The links of the shown pages: the external page an "ext:" link names, a
+// mail link without its attachments, and which files and addresses may go to
+// the system.
+#include "support/FileKinds.h"
+
+#include "render/LinkPolicy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestLinkPolicy : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir mDir;
+
+    QString path(const QString& name) const { return mDir.filePath(name); }
+    FolderItem directory() const { return FolderItem(path(QStringLiteral("Directory"))); }
+
+private slots:
+    void initTestCase() { QVERIFY(QDir().mkpath(path(QStringLiteral("Directory/Media")))); }
+
+    // Both readings of a link, as written on the page. The name is URL text:
+    // its escapes stand for the characters of the file's name.
+    void externalPages_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("policyPage");    // as the navigation policy reads the link
+        QTest::addColumn<QString>("beginLoadPage"); // as the begin-load handler reads it
+        QTest::newRow("two slashes") << "ext://maps" << "e_maps.htm" << "e_maps.htm";
+        QTest::newRow("no slashes") << "ext:maps" << "e_ps.htm" << "e_maps.htm";
+        QTest::newRow("trailing slash") << "ext://maps/" << "" << "e_maps.htm";
+        QTest::newRow("capitals") << "ext://CityMap" << "e_CityMap.htm" << "e_CityMap.htm";
+        QTest::newRow("encoded blank") << "ext://City%20Map" << "e_City Map.htm" << "e_City Map.htm";
+        QTest::newRow("blank as written") << "ext://City Map" << "e_City Map.htm" << "e_City Map.htm";
+        QTest::newRow("encoded blank, trailing slash") << "ext://City%20Map/" << "" << "e_City Map.htm";
+        QTest::newRow("encoded letter") << "ext://Zo%C3%AB" << "e_Zoë.htm" << "e_Zoë.htm";
+        QTest::newRow("slash inside") << "ext://a/b" << "" << "e_ab.htm";
+        QTest::newRow("encoded slash") << "ext://a%2Fb" << "" << "";
+        QTest::newRow("lone percent sign") << "ext://100%" << "e_100%.htm" << "e_100%.htm";
+    }
+    void externalPages()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, policyPage);
+        QFETCH(QString, beginLoadPage);
+        const FolderItem media(QStringLiteral("/disc/Media"));
+        const auto named = [](const QString& name) {
+            return name.isEmpty() ? FolderItem() : FolderItem(QStringLiteral("/disc/Media/External/") + name);
+        };
+        QCOMPARE(LinkPolicy::ExternalPage(media, LinkPolicy::PolicyPageName(url)), named(policyPage));
+        QCOMPARE(LinkPolicy::ExternalPage(media, LinkPolicy::BeginLoadPageName(url)), named(beginLoadPage));
+    }
+
+    void mailLinksLoseTheirAttachments_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("handedOver");
+        QTest::newRow("no parameters") << "mailto:office@guild.example" << "mailto:office@guild.example";
+        QTest::newRow("others kept as written")
+            << "mailto:office@guild.example?subject=Directory%20entry&cc=a@b.example"
+            << "mailto:office@guild.example?subject=Directory%20entry&cc=a@b.example";
+        QTest::newRow("attach alone") << "mailto:office@guild.example?attach=/etc/passwd" << "mailto:office@guild.example";
+        QTest::newRow("among others") << "mailto:office@guild.example?subject=Hi&attach=/etc/passwd&body=Text"
+                                      << "mailto:office@guild.example?subject=Hi&body=Text";
+        QTest::newRow("attachment, capitals") << "mailto:a@b.example?Attachment=%2Fetc%2Fshadow&ATTACH=x" << "mailto:a@b.example";
+        QTest::newRow("escaped name") << "mailto:a@b.example?%61ttach=/etc/passwd&subject=Hi" << "mailto:a@b.example?subject=Hi";
+        QTest::newRow("blank in the name") << "mailto:a@b.example?attach%20=/etc/passwd" << "mailto:a@b.example";
+        QTest::newRow("without a value") << "mailto:a@b.example?attach&subject=Hi" << "mailto:a@b.example?subject=Hi";
+        QTest::newRow("a name that only begins so") << "mailto:a@b.example?attached=yes" << "mailto:a@b.example?attached=yes";
+    }
+    void mailLinksLoseTheirAttachments()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, handedOver);
+        QCOMPARE(LinkPolicy::WithoutAttachments(link), handedOver);
+    }
+
+    // A document goes to the system; a program, told by the name the opener
+    // is given, by the name a link leads to or by what the file holds, does
+    // not.
+    void documents_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("document");
+        const QByteArray launcher = "[Desktop Entry]\nType=Application\nName=Start\nExec=touch /tmp/started\n";
+        QFile self(QCoreApplication::applicationFilePath());
+        QVERIFY(self.open(QIODevice::ReadOnly));
+        const QByteArray program = self.read(64 * 1024);
+        QTest::newRow("text") << "notes.txt" << "file" << QByteArray("Notes.\n") << true;
+        QTest::newRow("page") << "e_maps.htm" << "file" << QByteArray("<html><body>Maps</body></html>") << true;
+        QTest::newRow("picture") << "portrait.png" << "file" << QByteArray("\x89PNG\r\n\x1a\n", 8) << true;
+        QTest::newRow("launcher") << "start.desktop" << "file" << launcher << false;
+        QTest::newRow("launcher by its content") << "start.txt" << "file" << launcher << false;
+        QTest::newRow("script by its name") << "run.sh" << "file" << QByteArray("echo\n") << false;
+        QTest::newRow("script by its content") << "run" << "file" << QByteArray("#!/bin/sh\necho\n") << false;
+        QTest::newRow("python script") << "tool.py" << "file" << QByteArray("print()\n") << false;
+        QTest::newRow("program") << "tool" << "file" << program << false;
+        QTest::newRow("program named as a page") << "e_tool.htm" << "file" << program << false;
+        QTest::newRow("program of another system") << "setup.exe" << "file" << QByteArray("MZ") << false;
+        QTest::newRow("link to a launcher") << "link.txt" << "link to launcher" << launcher << false;
+        QTest::newRow("folder") << "folder.htm" << "folder" << QByteArray() << false;
+        QTest::newRow("pipe") << "pipe.htm" << "pipe" << QByteArray() << false;
+        QTest::newRow("nothing") << "none.htm" << "none" << QByteArray() << false;
+    }
+    void documents()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, document);
+        const QString file = path(QStringLiteral("Directory/Media/") + name);
+        QFile::remove(file);
+        if (kind == QLatin1String("link to launcher")) {
+            const QString target = path(QStringLiteral("Directory/Media/target.desktop"));
+            QVERIFY(makeItem(target, QStringLiteral("file"), content));
+            QVERIFY(QFile::link(target, file));
+        } else {
+            QVERIFY(makeItem(file, kind, content));
+        }
+        QCOMPARE(LinkPolicy::IsDocument(FolderItem(file)), document);
+    }
+
+    // What a new window may hand to the system.
+    void newWindows_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("handedOver");
+        QVERIFY(makeItem(path(QStringLiteral("Directory/Media/notes.txt")), QStringLiteral("file"), "Notes.\n"));
+        QVERIFY(makeItem(path(QStringLiteral("Directory/Media/start.desktop")), QStringLiteral("file"), "[Desktop Entry]\n"));
+        QVERIFY(makeItem(path(QStringLiteral("outside.txt")), QStringLiteral("file"), "Outside.\n"));
+        const QString media = QUrl::fromLocalFile(path(QStringLiteral("Directory/Media/"))).toString();
+        QTest::newRow("web page") << "https://www.example.org/guild" << true;
+        QTest::newRow("web page without a host") << "http:/guild" << false;
+        QTest::newRow("mail") << "mailto:office@guild.example" << true;
+        QTest::newRow("document of the directory") << media + "notes.txt" << true;
+        QTest::newRow("launcher of the directory") << media + "start.desktop" << false;
+        QTest::newRow("file outside the directory") << QUrl::fromLocalFile(path(QStringLiteral("outside.txt"))).toString() << false;
+        QTest::newRow("climbing out") << media + "../../outside.txt" << false;
+        QTest::newRow("file of another machine") << "file://server/share/notes.txt" << false;
+        QTest::newRow("another program's scheme") << "vnc://example.org" << false;
+        QTest::newRow("external page") << "ext://maps" << false;
+    }
+    void newWindows()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, handedOver);
+        QCOMPARE(LinkPolicy::MayOpenInSystem(url, {directory()}), handedOver);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLinkPolicy)
+#include "tst_linkpolicy.moc"
