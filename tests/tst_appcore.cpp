@@ -218,11 +218,24 @@ private slots:
             titles << title->menu()->objectName() + u'=' + title->text();
         QCOMPARE(titles, QStringList({"FileMenu=File", "DirectoryMenu=View", "FindMenu=Find", "HelpMenu=Help"}));
 
-        QStringList help;
-        for (QAction* item : bar.Menu(QStringLiteral("HelpMenu"))->actions())
-            help << item->objectName() + u' ' + item->text() + u' ' + item->property("KeyboardShortcut").toString();
-        QCOMPARE(help, QStringList({"VTHelp Vantorra Help Cmd+Shift+E", "Copyright Copyright Information Cmd+Shift+I",
-                                    "AboutVT About Vantorra Cmd+Shift+B"}));
+        // Every menu's items, in order: name, caption and shortcut.
+        const QList<std::pair<const char*, QStringList>> menus{
+            {"FileMenu", {"FilePrint Print Cmd+Shift+P", "FileQuit Quit Cmd+Shift+Q"}},
+            {"DirectoryMenu",
+             {"ViewShowAllEntries Show All Entries Cmd+Shift+A", "ViewHomePage Home Page Cmd+Shift+H"}},
+            {"FindMenu",
+             {"FindSearchDirectory Search Directory Cmd+Shift+S",
+              "FindContinueSearch Continue Previous Search Cmd+Shift+F"}},
+            {"HelpMenu",
+             {"VTHelp Vantorra Help Cmd+Shift+E", "Copyright Copyright Information Cmd+Shift+I",
+              "AboutVT About Vantorra Cmd+Shift+B"}},
+        };
+        for (const auto& [menu, expected] : menus) {
+            QStringList items;
+            for (QAction* item : bar.Menu(QString::fromLatin1(menu))->actions())
+                items << item->objectName() + u' ' + item->text() + u' ' + item->property("KeyboardShortcut").toString();
+            QCOMPARE(items, expected);
+        }
 
         QMenu* view = bar.Menu(QStringLiteral("DirectoryMenu"));
         QVERIFY(view);

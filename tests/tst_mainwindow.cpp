@@ -1,6 +1,7 @@
 // The main window on a small directory: its layouts, its result grid, its
 // pages and its commands, and every message it shows, through the seam.
 #include "support/FileKinds.h"
+#include "support/GridMouse.h"
 #include "support/ModalAnswer.h"
 #include "support/SqlFixture.h"
 #include "support/WindowFixture.h"
@@ -406,6 +407,8 @@ private slots:
         QVERIFY(!window.DoSearch(sql));
         QCOMPARE(mDialogs.messages, messages);
         QCOMPARE(mDialogs.dialogs, dialogs);
+        // The wait pointer is gone before the message comes up.
+        QCOMPARE(mDialogs.pointers, QList<Qt::CursorShape>{Qt::ArrowCursor});
         QCOMPARE(window.mSQL, sql);
         QCOMPARE(window.lbl_NoOfRecords().text(), QStringLiteral("5 Record(s)"));
         QCOMPARE(grid.Rows(), 5);
@@ -455,6 +458,65 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(grid.FirstSelectedRow(), 3);
         QCOMPARE(window.mCurrentRecordKey, 3);
+    }
+
+    // A new result shows its own first entry, whichever row of the result
+    // before was selected.
+    void aNewResultShowsItsFirstEntry()
+    {
+        wnd_Main& window = openWindow();
+        window._ViewShowAllEntries_Action();
+        QVERIFY(loaded(2));
+        AdjustableDataGrid& grid = window.DataGrid1();
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(3, 0)).center());
+        QCOMPARE(window.mCurrentRecordKey, 4);
+        QVERIFY(loaded(3));
+        clickHeader(grid, 3); // by town: Lima (Bob, key 2) first
+        QCOMPARE(window.mCurrentRecordKey, 0);
+        setContentSize(window, QSize(780, 480));
+        QVERIFY(loaded(4));
+        QCOMPARE(window.mCurrentRecordKey, 2);
+        QVERIFY(window.mCurrentHTML.contains(QStringLiteral("<p id=\"town\">Lima</p>")));
+    }
+
+    // Only the first grid layout spreads the columns over the grid: a later
+    // layout keeps the widths the user dragged.
+    void onlyTheFirstLayoutSpreadsTheColumns()
+    {
+        wnd_Main& window = openWindow();
+        window._ViewShowAllEntries_Action();
+        AdjustableDataGrid& grid = window.DataGrid1();
+        const int spread = grid.ColumnWidth(1);
+        const QPoint boundary(spread - 2, 8);
+        hover(grid, boundary);
+        {
+            Gesture drag(grid, boundary);
+            drag.dragTo(boundary - QPoint(30, 0));
+            drag.release(boundary - QPoint(30, 0));
+        }
+        QCOMPARE(grid.ColumnWidth(1), spread - 30);
+        setContentSize(window, QSize(900, 498));
+        RunEventLoop(2 * wnd_Main::kResizeSettleMilliseconds);
+        QCOMPARE(grid.width(), 900);
+        QCOMPARE(grid.ColumnWidth(1), spread - 30);
+    }
+
+    // Print and Quit from the menu, by their shortcuts: each runs its own
+    // command. Quitting ends the program with the exit code 0.
+    void printAndQuit()
+    {
+        wnd_Main& window = openWindow();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        mDialogs.printAnswers = {false};
+        QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+Shift+P")));
+        QCOMPARE(mDialogs.printDialogs, 1);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+        QTimer::singleShot(0, &window, [&window] { QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+Shift+Q"))); });
+        QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(99); });
+        QCOMPARE(app.exec(), 0);
+        QVERIFY(!app.mDatabase->IsOpen());
     }
 
     void resizingLaysOutOnceWhenTheUserLetsGo()

@@ -14,6 +14,8 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -40,6 +42,30 @@ public:
             whileSearching();
         return finds;
     }
+};
+
+// The application's services as the search window reaches them, noting the
+// pointer shown each time the window asks for the directory.
+class WatchedServices final : public AppServices {
+public:
+    explicit WatchedServices(AppServices& inner) : mInner(inner) {}
+
+    std::shared_ptr<VDatabase> Database() const override
+    {
+        const QCursor* pointer = QGuiApplication::overrideCursor();
+        pointers << (pointer ? pointer->shape() : Qt::ArrowCursor);
+        return mInner.Database();
+    }
+    std::shared_ptr<Blowfish> Cipher() const override { return mInner.Cipher(); }
+    FolderItem ResourceFolder() const override { return mInner.ResourceFolder(); }
+    FolderItem MediaFolder() const override { return mInner.MediaFolder(); }
+    QString DefaultSort() const override { return mInner.DefaultSort(); }
+    QString& PrintString() override { return mInner.PrintString(); }
+
+    mutable QList<Qt::CursorShape> pointers;
+
+private:
+    AppServices& mInner;
 };
 
 directory::DirectoryContent windowContent()
@@ -168,6 +194,7 @@ class TestSearchWindow : public QObject {
 private:
     QTemporaryDir mDir;
     TestServices app;
+    WatchedServices watched{app};
     RecordingDialogs dialogs;
     StandInHost host;
 
@@ -176,7 +203,7 @@ private:
     wnd_Search* open(bool continuing = false)
     {
         host.contSearch = continuing;
-        auto* w = new wnd_Search(host, app);
+        auto* w = new wnd_Search(host, watched);
         w->show();
         w->activateWindow();
         if (!QTest::qWaitForWindowActive(w))
@@ -376,11 +403,16 @@ private slots:
         QPointer<wnd_Search> w(open());
         for (const QString action : {"option 2", "choose 0", "add", "option 0", "edit Sm*", "add", "type Adams", "add"})
             act(*w, action);
+        // The wait pointer shows while the statement is built, with its
+        // lookups in the directory, and while it runs.
         Qt::CursorShape during = Qt::ArrowCursor;
         host.whileSearching = [&during] {
             during = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
         };
+        watched.pointers.clear();
         act(*w, QStringLiteral("find"));
+        QVERIFY(!watched.pointers.isEmpty());
+        QCOMPARE(watched.pointers, QList<Qt::CursorShape>(watched.pointers.size(), Qt::WaitCursor));
         QCOMPARE(during, Qt::WaitCursor);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QCOMPARE(host.statements,
@@ -461,8 +493,8 @@ private slots:
     void shownModally()
     {
         host.finds = false;
-        wnd_Search& w = wnd_Search::Instance(host, app);
-        QCOMPARE(&wnd_Search::Instance(host, app), &w);
+        wnd_Search& w = wnd_Search::Instance(host, watched);
+        QCOMPARE(&wnd_Search::Instance(host, watched), &w);
         QPointer<wnd_Search> alive(&w);
         AnswerNextModal([this](QWidget* shown) {
             auto* modal = qobject_cast<wnd_Search*>(shown);
@@ -479,8 +511,8 @@ private slots:
         w.ShowModal();
         QVERIFY(alive.isNull());
         QCOMPARE(host.statements.size(), 2);
-        QVERIFY(&wnd_Search::Instance(host, app) != nullptr);
-        delete &wnd_Search::Instance(host, app);
+        QVERIFY(&wnd_Search::Instance(host, watched) != nullptr);
+        delete &wnd_Search::Instance(host, watched);
     }
 
     // While "Find Now" runs, a second "Find Now", a removal and a close wait

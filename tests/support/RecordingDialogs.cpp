@@ -1,6 +1,19 @@
 #include "RecordingDialogs.h"
 
 #include <QDir>
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace {
+
+// The pointer the program shows over its windows.
+Qt::CursorShape shownPointer()
+{
+    const QCursor* pointer = QGuiApplication::overrideCursor();
+    return pointer ? pointer->shape() : Qt::ArrowCursor;
+}
+
+} // namespace
 
 RecordingDialogs::RecordingDialogs()
 {
@@ -15,11 +28,13 @@ RecordingDialogs::~RecordingDialogs()
 void RecordingDialogs::MsgBox(const QString& text)
 {
     messages << text;
+    pointers << shownPointer();
 }
 
 void RecordingDialogs::MessageDialog(const QString& title, const QString& message)
 {
     dialogs << title + u'|' + message;
+    pointers << shownPointer();
 }
 
 bool RecordingDialogs::OpenURL(const QString& url)

@@ -25,6 +25,9 @@ public:
     QStringList messages;
     // Message dialogs as "title|message".
     QStringList dialogs;
+    // The pointer shown over the program as each message box or dialog came
+    // up, in order; the arrow when the program set none.
+    QList<Qt::CursorShape> pointers;
     QStringList openedUrls;
     int printDialogs = 0;
     // Answers for the next print dialogs; true when none is queued.

@@ -17,6 +17,7 @@ void WindowFixture::Reset(App& app)
     disc->InstallInto(app);
     dialogs.messages.clear();
     dialogs.dialogs.clear();
+    dialogs.pointers.clear();
     dialogs.openedUrls.clear();
     dialogs.launched.clear();
     dialogs.printDialogs = 0;
