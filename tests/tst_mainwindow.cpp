@@ -888,9 +888,16 @@ private slots:
         AnswerNextModal([&criteria](QWidget* modal) {
                 auto* search = qobject_cast<wnd_Search*>(modal);
                 QVERIFY(search);
+                search->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(search));
+                // The field clicked, the editor clicked into, the value typed
+                // and added, as the user does it.
                 auto add = [search](int field, const QString& value) {
-                    search->lst_SearchOptions->setCurrentRow(field);
-                    QTest::keyClicks(search->txt_SearchValue, value);
+                    QListWidget* fields = search->lst_SearchOptions;
+                    QTest::mouseClick(fields->viewport(), Qt::LeftButton, {},
+                                      fields->visualItemRect(fields->item(field)).center());
+                    QTest::mouseClick(search->txt_SearchValue, Qt::LeftButton);
+                    QTest::keyClicks(QApplication::focusWidget(), value);
                     QTest::mouseClick(search->btn_Add, Qt::LeftButton);
                 };
                 add(1, QStringLiteral("Oslo"));
