@@ -718,6 +718,47 @@ private slots:
         QCOMPARE(mDialogs.launched.size(), 1);
     }
 
+    // Each toolbar button, clicked, runs its own command.
+    void toolbarButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("effect");
+        QTest::newRow("People") << "ViewShowAllEntries" << "grid 5 Record(s)";
+        QTest::newRow("Home") << "ToolItem2" << "home";
+        QTest::newRow("Search") << "ToolItem3" << "wnd_Search new";
+        QTest::newRow("Cont. Search") << "ToolItem4" << "wnd_Search continued";
+        QTest::newRow("Print") << "ToolItem5" << "print dialog";
+        QTest::newRow("Help") << "ToolItem6" << "help";
+    }
+    void toolbarButtons()
+    {
+        QFETCH(QString, button);
+        wnd_Main& window = openWindow();
+        MenuBar1::Instance().Item(QStringLiteral("ViewShowAllEntries"))->trigger(); // away from the home page
+        mDialogs.printAnswers = {false};
+        QString modal;
+        const QPointer<QTimer> answer = AnswerNextModal([&](QWidget* shown) {
+            modal = QString::fromLatin1(shown->metaObject()->className());
+            shown->close();
+        });
+        QAction* action = window.Toolbar11().findChild<QAction*>(button);
+        QVERIFY(action);
+        QTest::mouseClick(window.Toolbar11().widgetForAction(action), Qt::LeftButton);
+        QString effect;
+        if (!modal.isEmpty())
+            effect = modal + (window.contSearch ? QStringLiteral(" continued") : QStringLiteral(" new"));
+        else if (mDialogs.printDialogs == 1)
+            effect = QStringLiteral("print dialog");
+        else if (!mDialogs.launched.isEmpty())
+            effect = QStringLiteral("help");
+        else if (window.DataGrid1().isVisibleTo(&window))
+            effect = QStringLiteral("grid ") + window.lbl_NoOfRecords().text();
+        else
+            effect = QStringLiteral("home");
+        QTEST(effect, "effect");
+        delete answer.data(); // no window came: the answer is withdrawn
+    }
+
     void theMenuCommands()
     {
         wnd_Main& window = openWindow();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -9,7 +10,9 @@
 // window may run the event loop while it is still being built (it yields
 // while it loads its lists), so a plain queued call could come too early;
 // this one waits until a modal window is the active one, then acts once.
-inline void AnswerNextModal(std::function<void(QWidget*)> answer)
+// Deleting the timer it returns (gone once it has acted) withdraws the
+// answer, for a step that may open no window.
+inline QPointer<QTimer> AnswerNextModal(std::function<void(QWidget*)> answer)
 {
     auto* poll = new QTimer(qApp);
     poll->setInterval(5);
@@ -22,4 +25,5 @@ inline void AnswerNextModal(std::function<void(QWidget*)> answer)
         answer(modal);
     });
     poll->start();
+    return poll;
 }

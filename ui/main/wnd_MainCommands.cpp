@@ -11,40 +11,48 @@
 
 #include <QAction>
 
+namespace {
+
+// Every command of the window, in the order its menu handlers are
+// registered: the menu item it is bound to, the toolbar button that runs it
+// too (none for the menu's own commands) and its handler. A command is added
+// here, once, for its menu item and its button alike.
+struct Command {
+    const char* menuItem;
+    const char* toolbarButton;
+    bool (wnd_Main::*handler)();
+};
+constexpr Command kCommands[] = {
+    {"ViewShowAllEntries", "ViewShowAllEntries", &wnd_Main::_ViewShowAllEntries_Action},
+    {"ViewHomePage", "ToolItem2", &wnd_Main::_ViewHomePage_Action},
+    {"FindSearchDirectory", "ToolItem3", &wnd_Main::_FindSearchDirectory_Action},
+    {"Copyright", nullptr, &wnd_Main::_Copyright_Action},
+    {"FilePrint", "ToolItem5", &wnd_Main::_FilePrint_Action},
+    {"FindContinueSearch", "ToolItem4", &wnd_Main::_FindContinueSearch_Action},
+    {"VTHelp", "ToolItem6", &wnd_Main::_VTHelp_Action},
+    {"FileQuit", nullptr, &wnd_Main::_FileQuit_Action},
+    {"AboutVT", nullptr, &wnd_Main::_AboutVT_Action},
+};
+
+} // namespace
+
 void wnd_Main::AddMenuHandlers()
 {
-    const std::pair<const char*, bool (wnd_Main::*)()> handlers[] = {
-        {"ViewShowAllEntries", &wnd_Main::_ViewShowAllEntries_Action},
-        {"ViewHomePage", &wnd_Main::_ViewHomePage_Action},
-        {"FindSearchDirectory", &wnd_Main::_FindSearchDirectory_Action},
-        {"Copyright", &wnd_Main::_Copyright_Action},
-        {"FilePrint", &wnd_Main::_FilePrint_Action},
-        {"FindContinueSearch", &wnd_Main::_FindContinueSearch_Action},
-        {"VTHelp", &wnd_Main::_VTHelp_Action},
-        {"FileQuit", &wnd_Main::_FileQuit_Action},
-        {"AboutVT", &wnd_Main::_AboutVT_Action},
-    };
-    for (const auto& [name, handler] : handlers) {
-        if (QAction* item = MenuBar1::Instance().Item(QString::fromLatin1(name)))
-            connect(item, &QAction::triggered, this, [this, handler = handler] { (this->*handler)(); });
+    for (const Command& command : kCommands) {
+        if (QAction* item = MenuBar1::Instance().Item(QLatin1String(command.menuItem)))
+            connect(item, &QAction::triggered, this, [this, handler = command.handler] { (this->*handler)(); });
     }
 }
 
 void wnd_Main::Toolbar11_Action(QAction* item)
 {
     const QString name = item ? item->objectName() : QString();
-    if (name == QLatin1String("ViewShowAllEntries"))
-        _ViewShowAllEntries_Action();
-    else if (name == QLatin1String("ToolItem2"))
-        _ViewHomePage_Action();
-    else if (name == QLatin1String("ToolItem3"))
-        _FindSearchDirectory_Action();
-    else if (name == QLatin1String("ToolItem4"))
-        _FindContinueSearch_Action();
-    else if (name == QLatin1String("ToolItem5"))
-        _FilePrint_Action();
-    else if (name == QLatin1String("ToolItem6"))
-        _VTHelp_Action();
+    for (const Command& command : kCommands) {
+        if (command.toolbarButton && name == QLatin1String(command.toolbarButton)) {
+            (this->*command.handler)();
+            return;
+        }
+    }
 }
 
 bool wnd_Main::_ViewShowAllEntries_Action()
