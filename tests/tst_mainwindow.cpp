@@ -501,9 +501,9 @@ private slots:
         QCOMPARE(grid.ColumnWidth(1), spread - 30);
     }
 
-    // Print and Quit from the menu, by their shortcuts: each runs its own
-    // command. Quitting ends the program with the exit code 0.
-    void printAndQuit()
+    // Print from the menu, by its shortcut: the print dialog comes, and
+    // declined, prints nothing.
+    void printFromTheMenu()
     {
         wnd_Main& window = openWindow();
         window.activateWindow();
@@ -512,11 +512,7 @@ private slots:
         QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+Shift+P")));
         QCOMPARE(mDialogs.printDialogs, 1);
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
-
-        QTimer::singleShot(0, &window, [&window] { QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+Shift+Q"))); });
-        QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(99); });
-        QCOMPARE(app.exec(), 0);
-        QVERIFY(!app.mDatabase->IsOpen());
+        QVERIFY(!window.WebkitMBS1().IsPrinting());
     }
 
     void resizingLaysOutOnceWhenTheUserLetsGo()
@@ -970,6 +966,18 @@ private slots:
             });
         window.Toolbar11().ToolItem4->trigger();
         QCOMPARE(continued, criteria);
+    }
+    // Quit from the menu, by its shortcut, ends the program with the exit
+    // code 0. Last of all: the web engine shuts down with the program.
+    void quitEndsTheProgramWithZero()
+    {
+        wnd_Main& window = openWindow();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTimer::singleShot(0, &window, [&window] { QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+Shift+Q"))); });
+        QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(99); });
+        QCOMPARE(app.exec(), 0);
+        QVERIFY(!app.mDatabase->IsOpen());
     }
 };
 
