@@ -48,7 +48,8 @@ void App::ShowDebugMsg(const QString&)
 
 void App::Quit(int exitCode)
 {
-    throw QuitProgram{exitCode};
+    mQuitting = true;
+    exit(exitCode);
 }
 
 bool App::Event_UnhandledException(const std::exception*)
@@ -59,7 +60,7 @@ bool App::Event_UnhandledException(const std::exception*)
         mReportedUnhandled = true;
         ReportError(kUnexpectedError);
     }
-    exit(0);
+    Quit(0);
     return false;
 }
 
@@ -67,8 +68,6 @@ bool App::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const QuitProgram& quit) {
-        exit(quit.exitCode);
     } catch (const std::exception& error) {
         Event_UnhandledException(&error);
     } catch (...) {

@@ -12,12 +12,6 @@
 #include <optional>
 #include <utility>
 
-// Thrown by App::Quit: unwinds whatever is running and leaves the event loop
-// with the exit code. Nothing but the application object catches it.
-struct QuitProgram {
-    int exitCode = 0;
-};
-
 // The application object. It owns every resource of the run: the open
 // directory database, the settings, the resource, media and database
 // folders, the configuration read from the directory and the program-wide
@@ -65,9 +59,11 @@ public:
     void ShowDebugMsg(const QString& trace);
     void Constructor();
 
-    // Ends the program with the exit code: unwinds to the event loop, which
-    // then returns the code.
-    [[noreturn]] static void Quit(int exitCode);
+    // Ends the program with the exit code once control is back in the event
+    // loop; what called it returns first.
+    void Quit(int exitCode);
+    // Whether the program is ending: the main window does not open then.
+    bool Quitting() const { return mQuitting; }
 
     // Reports an exception that nothing caught, once, and quits with 0.
     bool notify(QObject* receiver, QEvent* event) override;
@@ -87,7 +83,9 @@ protected:
 private:
     friend class AppTestAccess;
 
-    void OpenDatabase();
+    // False when the directory could not be opened; the user has been told,
+    // and the program is quitting.
+    bool OpenDatabase();
     QString GetDefaultSortString();
     QString convKey(const QString& first, const QString& second);
     void LoadSettings();
@@ -108,4 +106,5 @@ private:
     FolderItem mIniPath;
     VCursorPtr mCursor;
     bool mReportedUnhandled = false;
+    bool mQuitting = false;
 };

@@ -21,7 +21,7 @@ void App::InitValentina()
     DatabaseEngine::DebugLevel(0);
 }
 
-void App::OpenDatabase()
+bool App::OpenDatabase()
 {
     {
         VDatabase properties(0);
@@ -38,7 +38,9 @@ void App::OpenDatabase()
         ReportError(QStringLiteral("Error opening database.  Error #") + QString::number(error) + QStringLiteral(" : ")
                     + mDatabase->ErrString());
         Quit(0);
+        return false;
     }
+    return true;
 }
 
 void App::Event_Close()

@@ -31,7 +31,9 @@ void App::Event_Open()
     InitValentina();
     if (DatabaseEngine::CacheSize() == 0)
         ReportError(QStringLiteral("Database initialization failure!"));
-    OpenDatabase();
+    // Without its directory the program cannot go on: it is quitting.
+    if (!OpenDatabase())
+        return;
 
     AppFish = std::make_shared<Blowfish>();
     AppFish->Key(MemoryBlock::FromString(GetCryptKey()));

@@ -39,11 +39,10 @@ int RunEventLoop(App& app, std::function<MainWindowServices*()> makeMainWindow)
         // handler, in this order, as the first work of the event loop.
         QTimer::singleShot(0, &app, [&app] {
             app.Event_Open();
-            MainWindowServices::Instance().Event_Open();
+            if (!app.Quitting())
+                MainWindowServices::Instance().Event_Open();
         });
         exitCode = app.exec();
-    } catch (const QuitProgram& quit) {
-        exitCode = quit.exitCode;
     } catch (const std::exception& error) {
         app.Event_UnhandledException(&error);
         exitCode = 0;

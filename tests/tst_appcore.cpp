@@ -22,7 +22,7 @@
 
 class AppTestAccess {
 public:
-    static void OpenDatabase(App& app) { app.OpenDatabase(); }
+    static bool OpenDatabase(App& app) { return app.OpenDatabase(); }
     static QString GetDefaultSortString(App& app) { return app.GetDefaultSortString(); }
     static QString GetFootnotes(App& app) { return app.GetFootnotes(); }
     static QString GetNoRecordsFoundString(App& app) { return app.GetNoRecordsFoundString(); }
@@ -77,13 +77,8 @@ private slots:
         RecordingDialogs dialogs;
         app.mDatabaseFolder = FolderItem(mDir.path());
         app.mDatabaseFile = QStringLiteral("nowhere.vdb");
-        int exitCode = -1;
-        try {
-            AppTestAccess::OpenDatabase(app);
-        } catch (const QuitProgram& quit) {
-            exitCode = quit.exitCode;
-        }
-        QCOMPARE(exitCode, 0);
+        QVERIFY(!AppTestAccess::OpenDatabase(app));
+        QVERIFY(app.Quitting());
         QCOMPARE(dialogs.messages,
                  QStringList{QStringLiteral("Error opening database.  Error #14 : unable to open database file")});
     }

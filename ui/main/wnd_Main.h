@@ -82,9 +82,9 @@ public:
     bool CancelLoad(HTMLViewer& viewer, const QString& url) override { return WebkitMBS1_CancelLoad(viewer, url); }
     HTMLViewer* NewWindow(HTMLViewer& viewer) override { return WebkitMBS1_NewWindow(viewer); }
     // The file the detail page is written to: vt.dat in a folder of the
-    // user's own inside the system's temporary folder. No item, with the
-    // reason in `why`, when that folder cannot be had safely.
-    FolderItem PageFile(QString* why = nullptr) const;
+    // user's own inside the system's temporary folder. Throws IOException
+    // when that folder cannot be had safely.
+    FolderItem PageFile() const;
 
     // --- commands (wnd_MainCommands.cpp) --------------------------------------------
     void AddMenuHandlers();

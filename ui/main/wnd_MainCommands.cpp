@@ -4,12 +4,12 @@
 
 #include "HTMLViewer.h"
 #include "Toolbar1.h"
-#include "app/App.h"
 #include "app/MenuBar1.h"
 #include "wnd_About.h"
 #include "wnd_Copyright.h"
 
 #include <QAction>
+#include <QCoreApplication>
 
 namespace {
 
@@ -101,7 +101,8 @@ bool wnd_Main::_VTHelp_Action()
 
 bool wnd_Main::_FileQuit_Action()
 {
-    App::Quit(0);
+    QCoreApplication::exit(0);
+    return false;
 }
 
 bool wnd_Main::_AboutVT_Action()

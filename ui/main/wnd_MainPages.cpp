@@ -46,17 +46,11 @@ QString wnd_Main::GetDetailHTML(qint32 key)
     return page.left(body + 5) + kNoContextMenu + page.mid(body + 5);
 }
 
-FolderItem wnd_Main::PageFile(QString* why) const
+FolderItem wnd_Main::PageFile() const
 {
-    try {
-        const FolderItem temporary = platform::Dialogs::instance().TemporaryFolder();
-        return platform::PrivateFolder(temporary, platform::PrivateFolderName(QStringLiteral("Vantorra")))
-            .Child(QStringLiteral("vt.dat"));
-    } catch (const RuntimeException& failure) {
-        if (why)
-            *why = failure.Message();
-        return {};
-    }
+    const FolderItem temporary = platform::Dialogs::instance().TemporaryFolder();
+    return platform::PrivateFolder(temporary, platform::PrivateFolderName(QStringLiteral("Vantorra")))
+        .Child(QStringLiteral("vt.dat"));
 }
 
 void wnd_Main::ShowDetailPage(qint32 key)
@@ -64,13 +58,11 @@ void wnd_Main::ShowDetailPage(qint32 key)
     if (key <= 0)
         return;
     mCurrentHTML = GetDetailHTML(key);
-    QString why;
-    const FolderItem file = PageFile(&why);
+    FolderItem file;
     try {
-        if (file.IsNull())
-            throw IOException(why);
+        file = PageFile();
         platform::WriteTextFile(file, mCurrentHTML, platform::Encoding::UTF8);
-    } catch (const RuntimeException& failure) {
+    } catch (const IOException& failure) {
         // The page shown before stays; the user learns why this one is not.
         ReportError(QStringLiteral("Unable to show the entry's details: its page could not be written.")
                     + platform::EndOfLine() + failure.Message());
