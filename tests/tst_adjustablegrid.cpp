@@ -54,20 +54,26 @@ bool isAdjustPointer(const QCursor& pointer)
 }
 
 // What the grid's users heard of the mouse.
-struct Listener {
-    explicit Listener(AdjustableDataGrid& grid, bool claimPresses = false)
+struct Listener final : AdjustableDataGrid::MouseAnswers {
+    explicit Listener(AdjustableDataGrid& grid, bool claimPresses = false) : mClaimPresses(claimPresses)
     {
-        grid.MouseDown = [this, claimPresses](int x, int y) {
-            downs << QPoint(x, y);
-            return claimPresses;
-        };
-        grid.MouseDrag = [this](int x, int y) {
-            drags << QPoint(x, y);
-            return true;
-        };
-        grid.MouseUp = [this](int x, int y) { ups << QPoint(x, y); };
+        grid.SetMouseAnswers(this);
+        QObject::connect(&grid, &AdjustableDataGrid::MouseUp, &grid, [this](int x, int y) { ups << QPoint(x, y); });
+    }
+    bool MouseDown(int x, int y) override
+    {
+        downs << QPoint(x, y);
+        return mClaimPresses;
+    }
+    bool MouseDrag(int x, int y) override
+    {
+        drags << QPoint(x, y);
+        return true;
     }
     QList<QPoint> downs, drags, ups;
+
+private:
+    bool mClaimPresses;
 };
 
 } // namespace
@@ -356,10 +362,10 @@ private slots:
         AdjustableDataGrid grid(nullptr);
         int opened = 0;
         bool altCursWhenOpened = true;
-        grid.Open = [&] {
+        QObject::connect(&grid, &AdjustableDataGrid::Open, &grid, [&] {
             altCursWhenOpened = grid.altCurs;
             ++opened;
-        };
+        });
         grid.altCurs = true;
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));

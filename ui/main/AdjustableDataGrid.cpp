@@ -68,15 +68,14 @@ void AdjustableDataGrid::Event_MouseMove(int x, int y)
 void AdjustableDataGrid::Event_Open()
 {
     altCurs = false;
-    if (Open)
-        Open();
+    emit Open();
 }
 
 bool AdjustableDataGrid::Event_MouseDown(int x, int y, bool)
 {
     if (!altCurs) {
         adjusting = false;
-        return MouseDown ? MouseDown(x, y) : false;
+        return mAnswers && mAnswers->MouseDown(x, y);
     }
 
     adjusting = true;
@@ -105,7 +104,7 @@ bool AdjustableDataGrid::Event_MouseDown(int x, int y, bool)
 bool AdjustableDataGrid::Event_MouseDrag(int x, int y)
 {
     if (!adjusting)
-        return MouseDrag ? MouseDrag(x, y) : false;
+        return mAnswers && mAnswers->MouseDrag(x, y);
 
     // How far the boundary moved left of where it was grabbed, kept so that
     // neither column beside it falls below its minimum width; the right
@@ -133,6 +132,5 @@ bool AdjustableDataGrid::Event_MouseDrag(int x, int y)
 void AdjustableDataGrid::Event_MouseUp(int x, int y)
 {
     InternalMouseMove(x, y);
-    if (MouseUp)
-        MouseUp(x, y);
+    emit MouseUp(x, y);
 }

@@ -2,8 +2,6 @@
 
 #include "DataGrid.h"
 
-#include <functional>
-
 // The result grid, whose columns the user widens and narrows by dragging a
 // column boundary in the header row. Near a boundary the pointer becomes the
 // column-resize pointer; a press there starts a resize and never reaches the
@@ -33,13 +31,23 @@ public:
     // the header is shown, otherwise 0.
     int HeaderHeight() const;
 
-    // What the grid's users hear of the mouse, in the grid's coordinates.
-    // A press that returns true is followed by its drags and its release;
-    // unset, MouseDown and MouseDrag count as returning false.
-    std::function<bool(int x, int y)> MouseDown;
-    std::function<bool(int x, int y)> MouseDrag;
-    std::function<void(int x, int y)> MouseUp;
-    std::function<void()> Open;
+    // What a user of the grid answers about the mouse, in the grid's
+    // coordinates: a press answered true is followed by its drags and its
+    // release. Without one, every answer is false.
+    class MouseAnswers {
+    public:
+        virtual ~MouseAnswers() = default;
+        virtual bool MouseDown(int x, int y) = 0;
+        virtual bool MouseDrag(int x, int y) = 0;
+    };
+    // Not owned; none for no answers.
+    void SetMouseAnswers(MouseAnswers* answers) { mAnswers = answers; }
+
+signals:
+    // A release that no resize took, in the grid's coordinates.
+    void MouseUp(int x, int y);
+    // The grid has been shown for the first time.
+    void Open();
 
 protected:
     void Event_MouseMove(int x, int y) override;
@@ -56,4 +64,6 @@ protected:
 
 private:
     void showZonePointer(bool near);
+
+    MouseAnswers* mAnswers = nullptr;
 };
