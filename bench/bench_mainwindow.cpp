@@ -146,6 +146,9 @@ int main(int argc, char** argv)
     AdjustableDataGrid& grid = window.DataGrid1();
     QWidget& rows = *grid.viewport();
     SqliteFloor floor(path);
+    // The rows the grid asks the window for.
+    qint64 rowRequests = 0;
+    QObject::connect(&grid, &DataGrid::RequestRowData, &grid, [&rowRequests] { ++rowRequests; });
 
     // 1. Show All Entries, from the command to the first painted rows.
     const QString all = QStringLiteral("SELECT * FROM [data] ORDER BY ") + app.mDefaultSort;
@@ -206,13 +209,13 @@ int main(int argc, char** argv)
         // The jump painted into an image of the rows' area: the grid's own
         // work, without the window system's copy to the screen, which the
         // second figure adds.
-        const qint64 askedBefore = grid.RowRequests();
+        const qint64 askedBefore = rowRequests;
         QImage image(rows.size(), QImage::Format_ARGB32_Premultiplied);
         Stopwatch paintWatch;
         grid.verticalScrollBar()->setValue(first - 1);
         rows.render(&image);
         const double painted = paintWatch.seconds();
-        const qint64 asked = grid.RowRequests() - askedBefore;
+        const qint64 asked = rowRequests - askedBefore;
         grid.verticalScrollBar()->setValue(0);
         runEventLoop(50);
         const double onScreen = toPaintedRows(rows, [&] { grid.verticalScrollBar()->setValue(first - 1); });

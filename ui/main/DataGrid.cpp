@@ -251,7 +251,6 @@ const DataGridRow& DataGrid::Row(int row)
 
 void DataGrid::fill(int row, DataGridRow& contents)
 {
-    ++mRowRequests;
     emit RequestRowData(row, contents);
 }
 

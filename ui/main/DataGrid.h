@@ -68,9 +68,6 @@ public:
     // with that press (no selection, no header click).
     bool CancelEventAction = false;
 
-    // The number of times a row was asked of the owner; for measuring.
-    qint64 RowRequests() const { return mRowRequests; }
-
     static constexpr int kRowHeight = 16;
     static constexpr int kHeaderHeight = 16;
     // The width and minimum width of a column nobody has sized. At its
@@ -107,5 +104,4 @@ private:
     bool mOpened = false;
     bool mPressHandled = false;   // the last press goes on to drags and release
     bool mPressCancelled = false; // the grid itself never saw the last press
-    qint64 mRowRequests = 0;
 };
