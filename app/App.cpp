@@ -1,7 +1,8 @@
 #include "App.h"
 
-#include "MainWindowServices.h"
 #include "platform/Dialogs.h"
+
+#include <QCursor>
 
 namespace {
 
@@ -35,11 +36,6 @@ App& App::Get()
 
 void App::Constructor()
 {
-}
-
-void App::ShowMessage(const QString& message)
-{
-    platform::Dialogs::instance().MessageDialog(QStringLiteral("Vantorra"), message);
 }
 
 void App::ShowDebugMsg(const QString&)
@@ -76,13 +72,13 @@ bool App::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
-void App::SetMouseCursor(const std::optional<QCursor>& cursor)
+void App::SetMouseCursor(std::optional<Qt::CursorShape> pointer)
 {
-    if (cursor) {
+    if (pointer) {
         if (overrideCursor())
-            changeOverrideCursor(*cursor);
+            changeOverrideCursor(QCursor(*pointer));
         else
-            setOverrideCursor(*cursor);
+            setOverrideCursor(QCursor(*pointer));
     } else {
         while (overrideCursor())
             restoreOverrideCursor();
@@ -92,9 +88,4 @@ void App::SetMouseCursor(const std::optional<QCursor>& cursor)
 QString App::ShortVersion() const
 {
     return applicationVersion();
-}
-
-QString& App::PrintString()
-{
-    return MainWindowServices::Instance().PrintString;
 }

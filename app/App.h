@@ -1,9 +1,8 @@
 #pragma once
 
-#include "AppServices.h"
+#include "services/WindowServices.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -15,8 +14,9 @@
 // The application object. It owns every resource of the run: the open
 // directory database, the settings, the resource, media and database
 // folders, the configuration read from the directory and the program-wide
-// cipher object AppFish.
-class App : public QApplication, public AppServices {
+// cipher object AppFish. The renderer, the search and the windows reach
+// them through the services it implements, and nothing else.
+class App : public QApplication, public WindowServices {
     Q_OBJECT
 
 public:
@@ -26,36 +26,17 @@ public:
     // The one application object.
     static App& Get();
 
-    // --- properties ---------------------------------------------------------
-    std::shared_ptr<VDatabase> mDatabase;
-    QString mDefaultSort;              // the default ORDER BY list
-    QHash<QString, QString> mSettings; // the settings file's key/value pairs
-    FolderItem mDatabaseFolder;
-    QString mDatabaseFile;
-    FolderItem mMediaFolder;
-    FolderItem mResourceFolder;        // where the settings file was found
-    QString mFootnotes;
-    QString mNoRecordsFound;
-    VCursorPtr mNoRecordsCursor;
-    std::shared_ptr<Blowfish> AppFish; // keyed with the field key at start-up
-
-    // The pointer shown over every window; none brings back the standard one.
-    void SetMouseCursor(const std::optional<QCursor>& cursor);
-    // The application's short version text.
-    QString ShortVersion() const;
-
     // --- events ---------------------------------------------------------------
     bool Event_UnhandledException(const std::exception* error);
     void Event_Close();
     void Event_Open();
 
     // --- operations -------------------------------------------------------------
-    // ReportError and IsDatabaseError come with the services below.
+    // ReportError, IsDatabaseError and ShowMessage come with the services.
     QString GetCryptKey();
     QString GetMD5(const QString& text);
     void SaveOutSettingsFile(const QStringList& lines);
     QString GetValueFromDB(const QString& key, bool decipher);
-    void ShowMessage(const QString& message);
     void ShowDebugMsg(const QString& trace);
     void Constructor();
 
@@ -68,14 +49,16 @@ public:
     // Reports an exception that nothing caught, once, and quits with 0.
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // --- the services the renderer and the search use ---------------------------
+    // --- the services -------------------------------------------------------------
     std::shared_ptr<VDatabase> Database() const override { return mDatabase; }
     std::shared_ptr<Blowfish> Cipher() const override { return AppFish; }
     FolderItem ResourceFolder() const override { return mResourceFolder; }
     FolderItem MediaFolder() const override { return mMediaFolder; }
     QString DefaultSort() const override { return mDefaultSort; }
-    // The main window's, which is made when it does not exist yet.
-    QString& PrintString() override;
+    QString& PrintString() override { return mPrintString; }
+    QString Footnotes() const override { return mFootnotes; }
+    QString ShortVersion() const override;
+    void SetMouseCursor(std::optional<Qt::CursorShape> pointer) override;
 
 protected:
     void InitValentina();
@@ -102,9 +85,21 @@ private:
     void reportTableFailure(const QString& failure);
     QString setting(const QString& key) const;
 
+    std::shared_ptr<VDatabase> mDatabase;
+    QString mDefaultSort;              // the default ORDER BY list
+    QHash<QString, QString> mSettings; // the settings file's key/value pairs
+    FolderItem mDatabaseFolder;
+    QString mDatabaseFile;
+    FolderItem mMediaFolder;
+    FolderItem mResourceFolder;        // where the settings file was found
+    QString mFootnotes;
+    QString mNoRecordsFound;
+    VCursorPtr mNoRecordsCursor;
+    std::shared_ptr<Blowfish> AppFish; // keyed with the field key at start-up
     FolderItem mDatabaseFilename;
     FolderItem mIniPath;
     VCursorPtr mCursor;
+    QString mPrintString;
     bool mReportedUnhandled = false;
     bool mQuitting = false;
 };

@@ -5,42 +5,38 @@
 #include "FileTypes.h"
 #include "MenuBar1.h"
 #include "Pictures.h"
-#include "WidgetDialogs.h"
+#include "platform/Dialogs.h"
 
 #include <QTimer>
 
-int RunProgram(int& argc, char** argv, std::function<MainWindowServices*()> makeMainWindow)
+int RunProgram(int& argc, char** argv, platform::Dialogs& dialogs, const MakeDefaultView& makeDefaultView)
 {
     FileTypes::_InitFileTypes();
     App app(argc, argv);
-    WidgetDialogs dialogs;
     platform::Dialogs::install(&dialogs);
     MenuBar1::Instance();
-    const int exitCode = RunEventLoop(app, std::move(makeMainWindow));
+    const int exitCode = RunEventLoop(app, makeDefaultView);
 
     // The finaliser: cursors first, then the file type and the menu bar.
     Cursors::Release();
     FileTypes::pText.reset();
-    if (MainWindowServices::Exists())
-        delete &MainWindowServices::Instance();
     MenuBar1::Release();
     Pictures::Release();
     platform::Dialogs::install(nullptr);
     return exitCode;
 }
 
-int RunEventLoop(App& app, std::function<MainWindowServices*()> makeMainWindow)
+int RunEventLoop(App& app, const MakeDefaultView& makeDefaultView)
 {
-    MainWindowServices::SetFactory(std::move(makeMainWindow));
     int exitCode = 0;
     try {
-        MainWindowServices::Instance();
-        // The application's start sequence and then the main window's open
+        const std::unique_ptr<DefaultView> view = makeDefaultView(app);
+        // The application's start sequence and then the window's open
         // handler, in this order, as the first work of the event loop.
-        QTimer::singleShot(0, &app, [&app] {
+        QTimer::singleShot(0, &app, [&app, &view] {
             app.Event_Open();
             if (!app.Quitting())
-                MainWindowServices::Instance().Event_Open();
+                view->Event_Open();
         });
         exitCode = app.exec();
     } catch (const std::exception& error) {

@@ -6,6 +6,7 @@
 #include "SyntheticDirectory.h"
 
 #include "app/App.h"
+#include "support/TestServices.h"
 #include "engine/Connection.h"
 #include "engine/DatabaseEngine.h"
 #include "engine/DirectoryConventions.h"
@@ -130,15 +131,14 @@ int main(int argc, char** argv)
     home.close();
     DatabaseEngine::Init(3145728);
     DatabaseEngine::ThrowExceptions(false);
-    app.mDatabase = std::make_shared<VDatabase>();
-    app.mDatabase->Open(FolderItem(path));
-    app.AppFish = std::make_shared<Blowfish>();
-    app.AppFish->Key(MemoryBlock::FromString(app.GetCryptKey()));
-    app.mDefaultSort = directory::DefaultSort(QStringLiteral("Last Name"), QStringLiteral("First Name")).value_or(QString());
-    app.mResourceFolder = FolderItem(disc.path());
-    app.mMediaFolder = app.mResourceFolder.Child(QStringLiteral("Media"));
+    // What the start sequence gives the window: the directory, keyed by its
+    // default sort captions, and the folders.
+    TestServices services;
+    services.OpenDirectory(path, QStringLiteral("Last Name"), QStringLiteral("First Name"));
+    services.mResourceFolder = FolderItem(disc.path());
+    services.mMediaFolder = services.mResourceFolder.Child(QStringLiteral("Media"));
 
-    wnd_Main& window = wnd_Main::Instance();
+    wnd_Main& window = wnd_Main::Instance(services);
     window.Event_Open();
     window.showNormal();
     window.resize(1280, 800);
@@ -151,11 +151,11 @@ int main(int argc, char** argv)
     QObject::connect(&grid, &DataGrid::RequestRowData, &grid, [&rowRequests] { ++rowRequests; });
 
     // 1. Show All Entries, from the command to the first painted rows.
-    const QString all = QStringLiteral("SELECT * FROM [data] ORDER BY ") + app.mDefaultSort;
+    const QString all = QStringLiteral("SELECT * FROM [data] ORDER BY ") + services.mDefaultSort;
     double cursorAlone = 1e30;
     for (int run = 0; run < 3; ++run) {
         Stopwatch watch;
-        const VCursorPtr cursor = app.mDatabase->SqlSelect(all, 1, 2, 2);
+        const VCursorPtr cursor = services.mDatabase->SqlSelect(all, 1, 2, 2);
         sink = cursor->RecordCount();
         cursorAlone = std::min(cursorAlone, watch.seconds());
     }

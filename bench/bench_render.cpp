@@ -10,13 +10,15 @@
 // folder. Without arguments the sample directory is used.
 #include "Stopwatch.h"
 
-#include "app/App.h"
+#include "support/TestServices.h"
+
 #include "engine/Connection.h"
 #include "engine/DatabaseEngine.h"
 #include "engine/DirectoryConventions.h"
 #include "platform/TextStream.h"
 #include "render/RenderHTML.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -91,7 +93,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int appArgc = 1;
-    App app(appArgc, argv);
+    QCoreApplication application(appArgc, argv);
+    TestServices app;
 
     const FolderItem given(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(VT_SAMPLE_DISC));
     const FolderItem database = given.Directory() ? databaseOf(given) : given;
@@ -108,7 +111,13 @@ int main(int argc, char** argv)
     app.mDatabase = std::make_shared<VDatabase>();
     app.mDatabase->Open(database);
     app.AppFish = std::make_shared<Blowfish>();
-    app.AppFish->Key(MemoryBlock::FromString(app.GetCryptKey()));
+    // Keyed as start-up keys it, from the two default sort captions.
+    auto caption = [&app](const char* key) {
+        const VCursorPtr row = app.mDatabase->SqlSelect(
+            QStringLiteral("SELECT [Value] FROM [Application] WHERE [Key] = '%1'").arg(QLatin1String(key)));
+        return row && row->RecordCount() > 0 ? row->Field(QStringLiteral("Value"))->GetString() : QString();
+    };
+    app.AppFish->Key(MemoryBlock::FromString(directory::convKey(caption("DefaultSort1"), caption("DefaultSort2"))));
     app.mResourceFolder = templateFile.Parent();
 
     BenchRenderer renderer(app);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "engine/VCursor.h"
 #include "platform/MemoryBlock.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "cipher/Blowfish.h"
 #include "engine/VDatabase.h"
 

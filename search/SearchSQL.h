@@ -3,7 +3,7 @@
 #include "FindInCrypt.h"
 #include "SearchField.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 
 #include <QList>
 #include <QString>

@@ -55,7 +55,7 @@ class TestAbout : public QObject {
                 if (auto* about = qobject_cast<wnd_About*>(QApplication::activeModalWidget()))
                     act(about);
                 else
-                    wnd_About::Instance().close();
+                    wnd_About::Instance(App::Get()).close();
             },
             Qt::QueuedConnection);
     }
@@ -93,7 +93,7 @@ private slots:
         QFETCH(QString, shortVersion);
         QFETCH(QString, shown);
         QCoreApplication::setApplicationVersion(shortVersion);
-        wnd_About& about = wnd_About::Instance();
+        wnd_About& about = wnd_About::Instance(App::Get());
         QCOMPARE(App::Get().ShortVersion(), shortVersion);
         QCOMPARE(about.lbl_Version()->text(), shown);
         delete &about;
@@ -120,7 +120,7 @@ private slots:
 
     void opensInTheMiddleOfTheMainScreen()
     {
-        wnd_About& about = wnd_About::Instance();
+        wnd_About& about = wnd_About::Instance(App::Get());
         QCOMPARE(about.size(), QSize(693, 322));
         QCOMPARE(about.geometry().topLeft(), centredOnMainScreen());
         // Showing it leaves it where it was put.
@@ -150,7 +150,7 @@ private slots:
         }
         FolderItem::OverrideBundleResourceFolder(FolderItem(resources.path()));
         Pictures::Release();
-        wnd_About& about = wnd_About::Instance();
+        wnd_About& about = wnd_About::Instance(App::Get());
         QCOMPARE(about.Canvas1()->pixmap().size(), shown);
         delete &about;
         FolderItem::OverrideBundleResourceFolder(FolderItem());
@@ -159,9 +159,9 @@ private slots:
 
     void linkShowsTheFingerWhileThePointerIsOverIt()
     {
-        wnd_About& about = wnd_About::Instance();
+        wnd_About& about = wnd_About::Instance(App::Get());
         QLabel* link = about.StaticText31();
-        App::Get().SetMouseCursor(QCursor(Qt::WaitCursor));
+        App::Get().SetMouseCursor(Qt::WaitCursor);
 
         QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), link->mapToGlobal(QPointF(4, 4)));
         QApplication::sendEvent(link, &enter);
@@ -169,7 +169,7 @@ private slots:
 
         // Moving over it brings the finger back after something else set
         // the pointer.
-        App::Get().SetMouseCursor(QCursor(Qt::IBeamCursor));
+        App::Get().SetMouseCursor(Qt::IBeamCursor);
         sendMouse(link, QEvent::MouseMove, Qt::NoButton);
         QCOMPARE(pointer(), Qt::PointingHandCursor);
 
@@ -187,12 +187,12 @@ private slots:
     void clickOnTheLinkOpensTheAddress()
     {
         RecordingDialogs dialogs;
-        wnd_About& about = wnd_About::Instance();
+        wnd_About& about = wnd_About::Instance(App::Get());
         about.show();
         sendMouse(about.StaticText31(), QEvent::MouseButtonPress, Qt::LeftButton);
         QCOMPARE(dialogs.openedUrls, QStringList{SupportContact::kWebAddress.toString()});
         QVERIFY(about.isVisible());
-        QCOMPARE(&wnd_About::Instance(), &about);
+        QCOMPARE(&wnd_About::Instance(App::Get()), &about);
         QVERIFY(dialogs.messages.isEmpty());
         delete &about;
     }
@@ -211,7 +211,7 @@ private slots:
     {
         QFETCH(int, key);
         QFETCH(bool, closes);
-        QPointer<wnd_About> about(&wnd_About::Instance());
+        QPointer<wnd_About> about(&wnd_About::Instance(App::Get()));
         about->show();
         QVERIFY(QTest::qWaitForWindowExposed(about));
         about->closeButton()->setFocus();
@@ -233,7 +233,7 @@ private slots:
             about->move(3, 3); // the user drags it aside
             QTest::mouseClick(about->closeButton(), Qt::LeftButton);
         });
-        wnd_About::Instance().ShowModal();
+        wnd_About::Instance(App::Get()).ShowModal();
         QCOMPARE(firstVersion, QStringLiteral("2.0"));
         QVERIFY(first.isNull());
 
@@ -247,7 +247,7 @@ private slots:
             secondPlace = about->geometry().topLeft();
             about->close(); // the close box
         });
-        wnd_About::Instance().ShowModal();
+        wnd_About::Instance(App::Get()).ShowModal();
         QCOMPARE(secondVersion, QStringLiteral("2.1"));
         QCOMPARE(secondPlace, centredOnMainScreen());
         QVERIFY(second.isNull());

@@ -1,6 +1,7 @@
 // The application object's services: opening the directory, its
 // configuration rows and field key, error reporting, the menu bar, pictures
 // and cursors, and the last-resort handler.
+#include "support/AppTestAccess.h"
 #include "support/AppTestMain.h"
 #include "support/RecordingDialogs.h"
 #include "support/SqlFixture.h"
@@ -19,16 +20,6 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
-
-class AppTestAccess {
-public:
-    static bool OpenDatabase(App& app) { return app.OpenDatabase(); }
-    static QString GetDefaultSortString(App& app) { return app.GetDefaultSortString(); }
-    static QString GetFootnotes(App& app) { return app.GetFootnotes(); }
-    static QString GetNoRecordsFoundString(App& app) { return app.GetNoRecordsFoundString(); }
-    static QString Str2Hex(App& app, const QString& text) { return app.Str2Hex(text); }
-    static void InitValentina(App& app) { app.InitValentina(); }
-};
 
 namespace {
 
@@ -52,21 +43,22 @@ class TestAppCore : public QObject {
 private:
     QTemporaryDir mDir;
     App& app = App::Get();
+    AppTestAccess::State state = AppTestAccess::Of(app);
 
     // Opens a directory made from SQL text as the application's database.
     void openFixture(const QString& sql)
     {
         const QString path = mDir.filePath(QStringLiteral("fixture.vdb"));
         QVERIFY(writeSqlFixture(path, sql));
-        app.mDatabase = std::make_shared<VDatabase>();
-        app.mDatabase->Open(FolderItem(path));
-        QCOMPARE(app.mDatabase->ErrNumber(), 0);
+        state.mDatabase = std::make_shared<VDatabase>();
+        state.mDatabase->Open(FolderItem(path));
+        QCOMPARE(state.mDatabase->ErrNumber(), 0);
     }
 
     void keyAppFish(const QString& first, const QString& second)
     {
-        app.AppFish = std::make_shared<Blowfish>();
-        app.AppFish->Key(MemoryBlock::FromString(directory::convKey(first, second)));
+        state.AppFish = std::make_shared<Blowfish>();
+        state.AppFish->Key(MemoryBlock::FromString(directory::convKey(first, second)));
     }
 
 private slots:
@@ -75,8 +67,8 @@ private slots:
     void missingDatabaseFileEndsTheProgram()
     {
         RecordingDialogs dialogs;
-        app.mDatabaseFolder = FolderItem(mDir.path());
-        app.mDatabaseFile = QStringLiteral("nowhere.vdb");
+        state.mDatabaseFolder = FolderItem(mDir.path());
+        state.mDatabaseFile = QStringLiteral("nowhere.vdb");
         QVERIFY(!AppTestAccess::OpenDatabase(app));
         QVERIFY(app.Quitting());
         QCOMPARE(dialogs.messages,
@@ -86,8 +78,8 @@ private slots:
     void databaseFileThatCannotBeNamed()
     {
         RecordingDialogs dialogs;
-        app.mDatabaseFolder = FolderItem(mDir.path());
-        app.mDatabaseFile = QStringLiteral("../outside.vdb");
+        state.mDatabaseFolder = FolderItem(mDir.path());
+        state.mDatabaseFile = QStringLiteral("../outside.vdb");
         QVERIFY_THROWS_EXCEPTION(NilObjectException, AppTestAccess::OpenDatabase(app));
         QVERIFY(dialogs.messages.isEmpty());
     }
@@ -106,7 +98,7 @@ private slots:
         QCOMPARE(AppTestAccess::GetDefaultSortString(app), QStringLiteral("[Data].[_ILast|Name], [Data].[_IFirst||Name]"));
         QCOMPARE(AppTestAccess::GetFootnotes(app), QStringLiteral("Listed by courtesy of the members."));
         QCOMPARE(AppTestAccess::GetNoRecordsFoundString(app), QStringLiteral("Nothing matches."));
-        QVERIFY(app.mNoRecordsCursor);
+        QVERIFY(state.mNoRecordsCursor);
         QCOMPARE(app.GetCryptKey(), directory::convKey(first, second));
         QCOMPARE(app.GetValueFromDB(QStringLiteral("It's"), false), QStringLiteral("quoted"));
         QCOMPARE(app.GetValueFromDB(QStringLiteral("Absent"), false), QString());
@@ -153,7 +145,7 @@ private slots:
         QCOMPARE(AppTestAccess::GetDefaultSortString(app), QString());
         QCOMPARE(AppTestAccess::GetFootnotes(app), QString());
         QCOMPARE(AppTestAccess::GetNoRecordsFoundString(app), QString());
-        QVERIFY(!app.mNoRecordsCursor);
+        QVERIFY(!state.mNoRecordsCursor);
         const QString noApplication = QStringLiteral("no such table: Application");
         QCOMPARE(dialogs.messages,
                  QStringList({QStringLiteral("Error retrieving default sort parameters for Vantorra\n") + noApplication,
@@ -167,9 +159,9 @@ private slots:
     {
         openFixture(QStringLiteral("CREATE TABLE t (x);"));
         RecordingDialogs dialogs;
-        QVERIFY(app.mDatabase->SqlSelect(QStringLiteral("SELECT x FROM t")));
+        QVERIFY(state.mDatabase->SqlSelect(QStringLiteral("SELECT x FROM t")));
         QVERIFY(!app.IsDatabaseError());
-        QVERIFY(!app.mDatabase->SqlSelect(QStringLiteral("SELECT y FROM t")));
+        QVERIFY(!state.mDatabase->SqlSelect(QStringLiteral("SELECT y FROM t")));
         QVERIFY(app.IsDatabaseError());
         QCOMPARE(dialogs.messages, QStringList{QStringLiteral("Database error #1: no such column: y")});
     }
@@ -197,10 +189,10 @@ private slots:
         AppTestAccess::InitValentina(app);
         QCOMPARE(DatabaseEngine::CacheSize(), 3145728);
         QVERIFY(!DatabaseEngine::ThrowExceptions());
-        QVERIFY(!app.mDatabase->IsOpen()); // closed, the reference kept
+        QVERIFY(!state.mDatabase->IsOpen()); // closed, the reference kept
         app.Event_Close();
         QCOMPARE(DatabaseEngine::CacheSize(), 0);
-        app.mDatabase.reset();
+        state.mDatabase.reset();
         app.Event_Close(); // quitting with no database still shuts down
     }
 

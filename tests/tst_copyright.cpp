@@ -2,6 +2,7 @@
 // afresh at each opening, silent when there is no file, and read-only.
 #include "support/AppTestMain.h"
 #include "support/RecordingDialogs.h"
+#include "support/TestServices.h"
 
 #include "ui/main/wnd_Copyright.h"
 
@@ -19,7 +20,8 @@ class TestCopyright : public QObject {
     Q_OBJECT
 
     QTemporaryDir mResources;
-    FolderItem mSavedResources;
+    // The copyright window reads from the resource folder these name.
+    TestServices mServices;
 
     QString copyrightPath() const { return mResources.filePath(QStringLiteral("cpyright.txt")); }
 
@@ -36,25 +38,19 @@ class TestCopyright : public QObject {
         QString shown;
         QMetaObject::invokeMethod(
             this,
-            [&shown] {
+            [this, &shown] {
                 auto* window = qobject_cast<wnd_Copyright*>(QApplication::activeModalWidget());
                 if (window)
                     shown = window->EditField1()->toPlainText();
-                wnd_Copyright::Instance().close(); // the close box
+                wnd_Copyright::Instance(mServices).close(); // the close box
             },
             Qt::QueuedConnection);
-        wnd_Copyright::Instance().ShowModal();
+        wnd_Copyright::Instance(mServices).ShowModal();
         return shown;
     }
 
 private slots:
-    void initTestCase()
-    {
-        mSavedResources = App::Get().mResourceFolder;
-        App::Get().mResourceFolder = FolderItem(mResources.path());
-    }
-
-    void cleanupTestCase() { App::Get().mResourceFolder = mSavedResources; }
+    void initTestCase() { mServices.mResourceFolder = FolderItem(mResources.path()); }
 
     void cleanup()
     {
@@ -68,7 +64,7 @@ private slots:
 
     void init()
     {
-        App::Get().mResourceFolder = FolderItem(mResources.path());
+        mServices.mResourceFolder = FolderItem(mResources.path());
         QFile::remove(copyrightPath());
         QDir().rmdir(copyrightPath());
     }
@@ -88,7 +84,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, shown);
         writeCopyright(bytes);
-        wnd_Copyright& window = wnd_Copyright::Instance();
+        wnd_Copyright& window = wnd_Copyright::Instance(mServices);
         QCOMPARE(window.EditField1()->toPlainText(), shown);
         delete &window;
     }
@@ -110,7 +106,7 @@ private slots:
         else if (what == u"pipe")
             QCOMPARE(::mkfifo(QFile::encodeName(copyrightPath()).constData(), 0600), 0);
         else if (what == u"no folder")
-            App::Get().mResourceFolder = FolderItem();
+            mServices.mResourceFolder = FolderItem();
         RecordingDialogs dialogs;
         QCOMPARE(textShownModally(), QString());
         QCOMPARE(dialogs.messages, QStringList());
@@ -130,7 +126,7 @@ private slots:
     void typingChangesNothing()
     {
         writeCopyright("Stored text");
-        wnd_Copyright& window = wnd_Copyright::Instance();
+        wnd_Copyright& window = wnd_Copyright::Instance(mServices);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QPlainTextEdit* area = window.EditField1();
@@ -155,7 +151,7 @@ private slots:
     {
         const QByteArray line = QByteArray("A line of the copyright text that is far wider than the window. ").repeated(4);
         writeCopyright((line + '\r').repeated(60));
-        wnd_Copyright& window = wnd_Copyright::Instance();
+        wnd_Copyright& window = wnd_Copyright::Instance(mServices);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QPlainTextEdit* area = window.EditField1();

@@ -3,7 +3,7 @@
 // the system.
 #include "support/FileKinds.h"
 
-#include "render/LinkPolicy.h"
+#include "ui/links/LinkPolicy.h"
 
 #include <QDir>
 #include <QFile>

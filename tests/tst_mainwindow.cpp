@@ -77,6 +77,7 @@ private:
     QTemporaryDir& mDir = mFixture.folder;
     RecordingDialogs& mDialogs = mFixture.dialogs;
     App& app = App::Get();
+    TestServices& services = mFixture.services;
     std::unique_ptr<QSignalSpy> mLoadsStarted;
     std::unique_ptr<QSignalSpy> mLoadsFinished;
 
@@ -93,11 +94,11 @@ private:
         return mLoadsStarted->size() == count && mLoadsFinished->size() == count;
     }
 
-    // A fresh window, opened as start-up opens it, its content area at the
-    // design size.
-    wnd_Main& openWindow(const QSize& content = QSize(800, 498))
+    // A fresh window on the fixture's directory (or on what `made` gives),
+    // opened as start-up opens it, its content area at the design size.
+    wnd_Main& openWindow(const QSize& content = QSize(800, 498), WindowServices* made = nullptr)
     {
-        wnd_Main& window = wnd_Main::Instance();
+        wnd_Main& window = wnd_Main::Instance(made ? *made : services);
         mLoadsStarted = std::make_unique<QSignalSpy>(&window.WebkitMBS1(), &QWebEngineView::loadStarted);
         mLoadsFinished = std::make_unique<QSignalSpy>(&window.WebkitMBS1(), &QWebEngineView::loadFinished);
         window.Event_Open();
@@ -126,12 +127,12 @@ private:
 
 private slots:
     void initTestCase() { QVERIFY(mFixture.SetUp()); }
-    void init() { mFixture.Reset(app); }
+    void init() { mFixture.Reset(); }
 
     void cleanup()
     {
         if (wnd_Main::Exists())
-            delete &wnd_Main::Instance();
+            delete &wnd_Main::Instance(services);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
@@ -153,7 +154,7 @@ private slots:
     // whole frame, title bar and buttons included, on the screen.
     void opensMaximized()
     {
-        wnd_Main& window = wnd_Main::Instance();
+        wnd_Main& window = wnd_Main::Instance(services);
         window.Event_Open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(window.windowState().testFlag(Qt::WindowMaximized));
@@ -192,8 +193,8 @@ private slots:
         QFETCH(QStringList, messages);
         const QString path = mDir.filePath(QStringLiteral("title.vdb"));
         QVERIFY(writeSqlFixture(path, sql));
-        app.mDatabase = std::make_shared<VDatabase>();
-        app.mDatabase->Open(FolderItem(path));
+        services.mDatabase = std::make_shared<VDatabase>();
+        services.mDatabase->Open(FolderItem(path));
         wnd_Main& window = openWindow();
         QCOMPARE(window.windowTitle(), title);
         QCOMPARE(mDialogs.messages, messages);
@@ -290,8 +291,8 @@ private slots:
         QVERIFY(writeSqlFixture(path, QStringLiteral("CREATE TABLE data (_IKEY INTEGER, City VARCHAR(30), Name VARCHAR(1), "
                                                      "Street VARCHAR(21), Count INTEGER, _ICity INTEGER);"
                                                      "INSERT INTO data VALUES (1, '', '', '', '', 1), (2, '', '', '', '', 2);")));
-        app.mDatabase = std::make_shared<VDatabase>();
-        app.mDatabase->Open(FolderItem(path));
+        services.mDatabase = std::make_shared<VDatabase>();
+        services.mDatabase->Open(FolderItem(path));
         wnd_Main& window = openWindow();
         window.DataGrid1().resize(100, 100); // too narrow to spread into
         QVERIFY(window.DoSearch(QStringLiteral("SELECT * FROM data")));
@@ -622,8 +623,8 @@ private slots:
         window._VTHelp_Action();
         QCOMPARE(mDialogs.launched, QStringList{mFixture.disc->resources.AbsolutePath() + QStringLiteral("Help/Vantorra_User_Guide.htm")});
 
-        app.mResourceFolder = FolderItem(mDir.filePath(QStringLiteral("nowhere")));
-        app.mMediaFolder = app.mResourceFolder;
+        services.mResourceFolder = FolderItem(mDir.filePath(QStringLiteral("nowhere")));
+        services.mMediaFolder = services.mResourceFolder;
         window._ViewShowAllEntries_Action();
         window._VTHelp_Action();
         window._ViewHomePage_Action();
@@ -839,7 +840,6 @@ private slots:
     {
         FolderItem::OverrideBundleResourceFolder(
             FolderItem(QStringLiteral(VANTORRA_DISC_DIR "/Vantorra.app/Contents/Resources")));
-        app.mDatabase.reset();
         app.Event_Open();
         FolderItem::OverrideBundleResourceFolder(FolderItem());
         QCOMPARE(mDialogs.messages, QStringList());
@@ -853,7 +853,7 @@ private slots:
             lastNames.insert(fields[0].toInt(), QString::fromUtf8(fields[1]));
         }
 
-        wnd_Main& window = openWindow();
+        wnd_Main& window = openWindow(QSize(800, 498), &app);
         window._ViewShowAllEntries_Action();
         AdjustableDataGrid& grid = window.DataGrid1();
         QCOMPARE(window.lbl_NoOfRecords().text(), QStringLiteral("%1 Record(s)").arg(lastNames.size()));
@@ -883,7 +883,7 @@ private slots:
     {
         const QPointer<MenuBar1> bar(&MenuBar1::Instance());
         for (int window = 0; window < 2; ++window) {
-            wnd_Main* main = &wnd_Main::Instance();
+            wnd_Main* main = &wnd_Main::Instance(services);
             QCOMPARE(main->menuWidget(), bar.data());
             delete main;
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -892,15 +892,16 @@ private slots:
         }
     }
 
-    void theAccessorNeverHandsOutAStandIn()
+    // One accessor hands out the one main window, and after it has gone,
+    // a new one.
+    void theAccessorHandsOutTheOneWindow()
     {
-        // Code without a window gets the core's window-less stand-in; the
-        // main window's accessor still makes a real window of its own.
-        MainWindowServices& standIn = MainWindowServices::Instance();
-        wnd_Main& main = wnd_Main::Instance();
-        QVERIFY(static_cast<MainWindowServices*>(&main) != &standIn);
-        QCOMPARE(&wnd_Main::Instance(), &main);
-        delete &standIn;
+        QVERIFY(!wnd_Main::Exists());
+        wnd_Main& main = wnd_Main::Instance(services);
+        QVERIFY(wnd_Main::Exists());
+        QCOMPARE(&wnd_Main::Instance(services), &main);
+        delete &main;
+        QVERIFY(!wnd_Main::Exists());
     }
 
     void clearSearchEmptiesTheMemory()
@@ -977,7 +978,8 @@ private slots:
         QTimer::singleShot(0, &window, [&window] { QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+Shift+Q"))); });
         QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(99); });
         QCOMPARE(app.exec(), 0);
-        QVERIFY(!app.mDatabase->IsOpen());
+        // The application's shut-down followed: the engine is down.
+        QCOMPARE(DatabaseEngine::CacheSize(), 0);
     }
 };
 

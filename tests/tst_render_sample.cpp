@@ -1,5 +1,6 @@
 // Every entry of the sample directory renders with its own template: a whole
 // page each time, no message, and none of the template's own tags left over.
+#include "support/AppTestAccess.h"
 #include "support/AppTestMain.h"
 #include "support/RecordingDialogs.h"
 
@@ -15,6 +16,7 @@ class TestRenderSample : public QObject {
 
 private:
     App& app = App::Get();
+    AppTestAccess::State state = AppTestAccess::Of(app);
     QList<qint32> mKeys;
 
 private slots:
@@ -34,15 +36,15 @@ private slots:
         QVERIFY2(database.Exists(), qPrintable(database.NativePath()));
 
         RecordingDialogs dialogs;
-        app.mResourceFolder = disc;
-        app.mDatabase = std::make_shared<VDatabase>();
-        app.mDatabase->Open(database);
-        QCOMPARE(app.mDatabase->ErrNumber(), 0);
-        app.AppFish = std::make_shared<Blowfish>();
-        app.AppFish->Key(MemoryBlock::FromString(app.GetCryptKey()));
+        state.mResourceFolder = disc;
+        state.mDatabase = std::make_shared<VDatabase>();
+        state.mDatabase->Open(database);
+        QCOMPARE(state.mDatabase->ErrNumber(), 0);
+        state.AppFish = std::make_shared<Blowfish>();
+        state.AppFish->Key(MemoryBlock::FromString(app.GetCryptKey()));
         QCOMPARE(dialogs.messages, QStringList());
 
-        const VCursorPtr entries = app.mDatabase->SqlSelect(QStringLiteral("SELECT [_IKEY] FROM [DATA]"));
+        const VCursorPtr entries = state.mDatabase->SqlSelect(QStringLiteral("SELECT [_IKEY] FROM [DATA]"));
         QVERIFY(entries);
         for (bool more = entries->FirstRecord(); more; more = entries->NextRecord())
             mKeys << entries->Field(QStringLiteral("_IKEY"))->GetString().toInt();

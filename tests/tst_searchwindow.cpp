@@ -46,9 +46,9 @@ public:
 
 // The application's services as the search window reaches them, noting the
 // pointer shown each time the window asks for the directory.
-class WatchedServices final : public AppServices {
+class WatchedServices final : public WindowServices {
 public:
-    explicit WatchedServices(AppServices& inner) : mInner(inner) {}
+    explicit WatchedServices(WindowServices& inner) : mInner(inner) {}
 
     std::shared_ptr<VDatabase> Database() const override
     {
@@ -61,11 +61,14 @@ public:
     FolderItem MediaFolder() const override { return mInner.MediaFolder(); }
     QString DefaultSort() const override { return mInner.DefaultSort(); }
     QString& PrintString() override { return mInner.PrintString(); }
+    QString Footnotes() const override { return mInner.Footnotes(); }
+    QString ShortVersion() const override { return mInner.ShortVersion(); }
+    void SetMouseCursor(std::optional<Qt::CursorShape> pointer) override { mInner.SetMouseCursor(pointer); }
 
     mutable QList<Qt::CursorShape> pointers;
 
 private:
-    AppServices& mInner;
+    WindowServices& mInner;
 };
 
 directory::DirectoryContent windowContent()

@@ -1,4 +1,5 @@
 // Finding and reading the settings file, and writing it back.
+#include "support/AppTestAccess.h"
 #include "support/AppTestMain.h"
 #include "support/FileKinds.h"
 
@@ -8,12 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-class AppTestAccess {
-public:
-    static void LoadSettings(App& app) { app.LoadSettings(); }
-    static FolderItem IniPath(App& app) { return app.mIniPath; }
-};
 
 namespace {
 
@@ -35,6 +30,7 @@ class TestSettings : public QObject {
 private:
     QTemporaryDir mDir;
     App& app = App::Get();
+    AppTestAccess::State state = AppTestAccess::Of(app);
 
     // A folder `depth` levels below the temporary folder, made on disk.
     QString nested(int depth)
@@ -48,8 +44,8 @@ private:
 
     void startIn(const QString& folder)
     {
-        app.mResourceFolder = FolderItem(folder);
-        app.mSettings.clear();
+        state.mResourceFolder = FolderItem(folder);
+        state.mSettings.clear();
     }
 
 private slots:
@@ -78,12 +74,12 @@ private slots:
 
         startIn(start);
         AppTestAccess::LoadSettings(app);
-        QCOMPARE(app.mResourceFolder, FolderItem(home));
-        QCOMPARE(AppTestAccess::IniPath(app), FolderItem(home + QStringLiteral("/vt.ini")));
-        QCOMPARE(app.mDatabaseFolder, FolderItem(home + QStringLiteral("/Data")));
-        QCOMPARE(app.mDatabaseFile, QStringLiteral("members.vdb"));
+        QCOMPARE(state.mResourceFolder, FolderItem(home));
+        QCOMPARE(state.mIniPath, FolderItem(home + QStringLiteral("/vt.ini")));
+        QCOMPARE(state.mDatabaseFolder, FolderItem(home + QStringLiteral("/Data")));
+        QCOMPARE(state.mDatabaseFile, QStringLiteral("members.vdb"));
         // A media folder that is not there is still a folder item of that name.
-        QCOMPARE(app.mMediaFolder, FolderItem(home + QStringLiteral("/Media")));
+        QCOMPARE(state.mMediaFolder, FolderItem(home + QStringLiteral("/Media")));
     }
 
     void elevenFoldersUpIsTooFar()
@@ -114,9 +110,9 @@ private slots:
 
         startIn(start);
         AppTestAccess::LoadSettings(app);
-        QCOMPARE(app.mResourceFolder, FolderItem(home));
-        QCOMPARE(AppTestAccess::IniPath(app), FolderItem(home + QStringLiteral("/vt.ini")));
-        QCOMPARE(app.mDatabaseFile, QStringLiteral("members.vdb"));
+        QCOMPARE(state.mResourceFolder, FolderItem(home));
+        QCOMPARE(state.mIniPath, FolderItem(home + QStringLiteral("/vt.ini")));
+        QCOMPARE(state.mDatabaseFile, QStringLiteral("members.vdb"));
     }
 
     void pipeWhereTheSearchEndsCannotBeRead()
@@ -132,7 +128,7 @@ private slots:
 
     void noResourceFolder()
     {
-        app.mResourceFolder = FolderItem();
+        state.mResourceFolder = FolderItem();
         QVERIFY_THROWS_EXCEPTION(NilObjectException, AppTestAccess::LoadSettings(app));
     }
 
@@ -161,9 +157,9 @@ private slots:
         writeFile(mDir.filePath(QStringLiteral("vt.ini")), file);
         startIn(mDir.path());
         AppTestAccess::LoadSettings(app);
-        QCOMPARE(app.mDatabaseFile, databaseFile);
-        QCOMPARE(app.mMediaFolder, FolderItem(mDir.filePath(media)));
-        QCOMPARE(app.mSettings.value(QString(), QStringLiteral("<none>")), emptyKeyValue);
+        QCOMPARE(state.mDatabaseFile, databaseFile);
+        QCOMPARE(state.mMediaFolder, FolderItem(mDir.filePath(media)));
+        QCOMPARE(state.mSettings.value(QString(), QStringLiteral("<none>")), emptyKeyValue);
     }
 
     void keysAreTakenExactly()
@@ -174,9 +170,9 @@ private slots:
                   "DatabaseFolder=Data\rDatabaseFile = members.vdb\rMediaFolder=Media\r");
         startIn(mDir.path());
         QVERIFY_THROWS_EXCEPTION(KeyNotFoundException, AppTestAccess::LoadSettings(app));
-        QCOMPARE(app.mSettings.value(QStringLiteral("DatabaseFile ")), QStringLiteral(" members.vdb"));
+        QCOMPARE(state.mSettings.value(QStringLiteral("DatabaseFile ")), QStringLiteral(" members.vdb"));
         // The keys before the missing one have been set.
-        QCOMPARE(app.mDatabaseFolder, FolderItem(mDir.filePath(QStringLiteral("Data"))));
+        QCOMPARE(state.mDatabaseFolder, FolderItem(mDir.filePath(QStringLiteral("Data"))));
     }
 
     void emptyFileLacksEveryKey()
@@ -184,8 +180,8 @@ private slots:
         writeFile(mDir.filePath(QStringLiteral("vt.ini")), QByteArray());
         startIn(mDir.path());
         QVERIFY_THROWS_EXCEPTION(KeyNotFoundException, AppTestAccess::LoadSettings(app));
-        QCOMPARE(app.mSettings.size(), 1);
-        QCOMPARE(app.mSettings.value(QString(), QStringLiteral("<none>")), QString());
+        QCOMPARE(state.mSettings.size(), 1);
+        QCOMPARE(state.mSettings.value(QString(), QStringLiteral("<none>")), QString());
     }
 
     void foldersThatCannotBeNamedFallBack_data()
@@ -203,8 +199,8 @@ private slots:
                   ("DatabaseFolder=" + name + "\rDatabaseFile=x.vdb\rMediaFolder=" + name + "\r").toLatin1());
         startIn(mDir.path());
         AppTestAccess::LoadSettings(app);
-        QCOMPARE(app.mDatabaseFolder, FolderItem(mDir.path()));
-        QCOMPARE(app.mMediaFolder, FolderItem(mDir.path()));
+        QCOMPARE(state.mDatabaseFolder, FolderItem(mDir.path()));
+        QCOMPARE(state.mMediaFolder, FolderItem(mDir.path()));
     }
 
     void savedSettingsReadBack()
@@ -221,7 +217,7 @@ private slots:
 
         startIn(mDir.path());
         AppTestAccess::LoadSettings(app);
-        QCOMPARE(app.mDatabaseFile, QStringLiteral("Caf\u00e9.vdb"));
+        QCOMPARE(state.mDatabaseFile, QStringLiteral("Caf\u00e9.vdb"));
 
         app.SaveOutSettingsFile({});
         QCOMPARE(QFileInfo(mDir.filePath(QStringLiteral("vt.ini"))).size(), 0);

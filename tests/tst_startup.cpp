@@ -1,5 +1,6 @@
 // The program's start: the start sequence behind the splash window, its hold,
 // its failures, and the main window opening only after it.
+#include "support/AppTestAccess.h"
 #include "support/AppTestMain.h"
 #include "support/FakeClock.h"
 #include "support/FileKinds.h"
@@ -7,7 +8,7 @@
 #include "support/SqlFixture.h"
 
 #include "app/Startup.h"
-#include "app/WidgetDialogs.h"
+#include "ui/dialogs/WidgetDialogs.h"
 #include "app/wnd_Splash.h"
 #include "engine/DatabaseEngine.h"
 #include "engine/DirectoryConventions.h"
@@ -27,15 +28,16 @@ const QString kUnexpected = QStringLiteral(
 
 // Stands in for the main window: notes what the application held when its
 // open handler ran, then ends the event loop.
-class ProbeWindow final : public MainWindowServices {
+class ProbeWindow final : public DefaultView {
 public:
+    explicit ProbeWindow(WindowServices& services) : mServices(services) {}
+
     void Event_Open() override
     {
         opened = true;
-        App& app = App::Get();
-        databaseWasOpen = app.mDatabase && app.mDatabase->IsOpen();
+        databaseWasOpen = mServices.Database() && mServices.Database()->IsOpen();
         splashWasOpen = wnd_Splash::IsOpen();
-        defaultSort = app.mDefaultSort;
+        defaultSort = mServices.DefaultSort();
         cacheSize = DatabaseEngine::CacheSize();
         QCoreApplication::exit(0);
     }
@@ -44,12 +46,15 @@ public:
     static inline bool splashWasOpen = true;
     static inline QString defaultSort;
     static inline qint64 cacheSize = 0;
+
+private:
+    WindowServices& mServices;
 };
 
-MainWindowServices* makeProbe()
+std::unique_ptr<DefaultView> makeProbe(WindowServices& services)
 {
     ProbeWindow::opened = false;
-    return new ProbeWindow;
+    return std::make_unique<ProbeWindow>(services);
 }
 
 // A small directory written by the directory builder.
@@ -78,14 +83,14 @@ class TestStartup : public QObject {
 private:
     QTemporaryDir mDir;
     App& app = App::Get();
+    AppTestAccess::State state = AppTestAccess::Of(app);
 
     void resetApp()
     {
-        if (MainWindowServices::Exists())
-            delete &MainWindowServices::Instance();
-        app.mDatabase.reset();
-        app.AppFish.reset();
-        app.mDefaultSort.clear();
+        AppTestAccess::ForgetQuitting(app);
+        state.mDatabase.reset();
+        state.AppFish.reset();
+        state.mDefaultSort.clear();
     }
 
 private slots:
@@ -141,21 +146,21 @@ private slots:
         QVERIFY(ProbeWindow::databaseWasOpen);
         QVERIFY(!ProbeWindow::splashWasOpen);
         QCOMPARE(ProbeWindow::defaultSort, QStringLiteral("[Data].[_ILast|Name], [Data].[_IFirst|Name]"));
-        QCOMPARE(app.mResourceFolder, FolderItem(mDir.path()));
-        QCOMPARE(app.mMediaFolder, FolderItem(mDir.filePath(QStringLiteral("Media"))));
-        QCOMPARE(app.mFootnotes, QStringLiteral("Listed with the members\u2019 consent."));
-        QCOMPARE(app.mNoRecordsFound, QStringLiteral("No member matches."));
+        QCOMPARE(state.mResourceFolder, FolderItem(mDir.path()));
+        QCOMPARE(state.mMediaFolder, FolderItem(mDir.filePath(QStringLiteral("Media"))));
+        QCOMPARE(state.mFootnotes, QStringLiteral("Listed with the members\u2019 consent."));
+        QCOMPARE(state.mNoRecordsFound, QStringLiteral("No member matches."));
         QCOMPARE(ProbeWindow::cacheSize, 3145728);
         // Quitting closed the directory and shut the engine down.
-        QVERIFY(!app.mDatabase->IsOpen());
+        QVERIFY(!state.mDatabase->IsOpen());
         QCOMPARE(DatabaseEngine::CacheSize(), 0);
 
         // AppFish deciphers what the directory stores.
-        app.mDatabase->Open(FolderItem(mDir.filePath(QStringLiteral("Data/start.vdb"))));
-        VCursorPtr first = app.mDatabase->SqlSelect(QStringLiteral("SELECT * FROM [data] ORDER BY ") + app.mDefaultSort);
+        state.mDatabase->Open(FolderItem(mDir.filePath(QStringLiteral("Data/start.vdb"))));
+        VCursorPtr first = state.mDatabase->SqlSelect(QStringLiteral("SELECT * FROM [data] ORDER BY ") + state.mDefaultSort);
         QVERIFY(first);
         QString plain;
-        app.AppFish->DecryptString(first->Field(QStringLiteral("Last|Name"))->GetString(), plain);
+        state.AppFish->DecryptString(first->Field(QStringLiteral("Last|Name"))->GetString(), plain);
         QCOMPARE(plain, QStringLiteral("M\u00fcller"));
     }
 
@@ -206,7 +211,7 @@ private slots:
         QCOMPARE(lastWindowClosed, 0);
         QVERIFY(ProbeWindow::opened);
         QVERIFY(!ProbeWindow::splashWasOpen);
-        QCOMPARE(app.mNoRecordsFound, QString());
+        QCOMPARE(state.mNoRecordsFound, QString());
     }
 
     void missingSettingsFileEndsTheProgram()
@@ -221,7 +226,7 @@ private slots:
         QCOMPARE(RunEventLoop(app, makeProbe), 0);
         QCOMPARE(dialogs.messages, QStringList{kUnexpected});
         QVERIFY(!ProbeWindow::opened);
-        QVERIFY(!app.mDatabase);
+        QVERIFY(!state.mDatabase);
     }
 
     void databaseThatCannotBeOpenedEndsTheProgram_data()

@@ -3,6 +3,7 @@
 // opening once and only on the user's click, what a page's script may not
 // read, printing to a PDF file, and a failure inside the view reaching the
 // program's last-resort handler.
+#include "support/AppTestAccess.h"
 #include "support/WindowFixture.h"
 #include "support/WindowTestMain.h"
 
@@ -22,11 +23,6 @@
 
 // Lets a test end the program more than once: the application reports the
 // first unhandled failure of a run only.
-class AppTestAccess {
-public:
-    static void ForgetReportedFailure(App& app) { app.mReportedUnhandled = false; }
-};
-
 namespace {
 
 const QString kUnexpected = QStringLiteral(
@@ -138,10 +134,11 @@ private:
     App& app = App::Get();
     QStringList mCompleted; // the URLs the window was told have loaded
 
-    // The window opened on the home page, its loads counted.
-    wnd_Main& openWindow()
+    // The window opened on the home page of the fixture's directory (or of
+    // what `made` gives), its loads counted.
+    wnd_Main& openWindow(WindowServices* made = nullptr)
     {
-        wnd_Main& window = wnd_Main::Instance();
+        wnd_Main& window = wnd_Main::Instance(made ? *made : mFixture.services);
         HTMLViewer& viewer = window.WebkitMBS1();
         connect(&viewer, &HTMLViewer::DocumentComplete, this, [this](HTMLViewer&, const QString& url) { mCompleted << url; });
         window.Event_Open();
@@ -234,14 +231,14 @@ private slots:
 
     void init()
     {
-        mFixture.Reset(app);
+        mFixture.Reset();
         mCompleted.clear();
     }
 
     void cleanup()
     {
         if (wnd_Main::Exists())
-            delete &wnd_Main::Instance();
+            delete &wnd_Main::Instance(mFixture.services);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -439,11 +436,10 @@ private slots:
     {
         FolderItem::OverrideBundleResourceFolder(
             FolderItem(QStringLiteral(VANTORRA_DISC_DIR "/Vantorra.app/Contents/Resources")));
-        app.mDatabase.reset();
         app.Event_Open();
         FolderItem::OverrideBundleResourceFolder(FolderItem());
         DesktopCatcher desktop;
-        wnd_Main& window = openWindow();
+        wnd_Main& window = openWindow(&app);
         HTMLViewer& viewer = window.WebkitMBS1();
         QCOMPARE(pictures(viewer), QStringLiteral("guild-mark.svg shown"));
         QCOMPARE(evaluate(viewer, QStringLiteral("getComputedStyle(document.body).backgroundColor")).toString(),
@@ -451,7 +447,7 @@ private slots:
 
         clickElement(viewer, QStringLiteral("a[href=\"ext://map\"]"));
         clickElement(viewer, QStringLiteral("a[href^=\"mailto:\"]"));
-        const FolderItem map = app.mMediaFolder.Child(QStringLiteral("External")).Child(QStringLiteral("e_map.htm"));
+        const FolderItem map = app.MediaFolder().Child(QStringLiteral("External")).Child(QStringLiteral("e_map.htm"));
         QCOMPARE(mDialogs.openedUrls,
                  (QStringList{FileURLConverter(map).URL, "mailto:secretariat@orvanne-guild.example?subject=Directory%20entry"}));
 

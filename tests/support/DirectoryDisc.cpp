@@ -1,6 +1,6 @@
 #include "DirectoryDisc.h"
 
-#include "app/App.h"
+#include "TestServices.h"
 #include "engine/DirectoryConventions.h"
 #include "platform/MemoryBlock.h"
 #include "tools/DirectoryBuilder.h"
@@ -93,7 +93,7 @@ DirectoryDisc::DirectoryDisc(const QString& root)
     media = resources.Child(QStringLiteral("Media"));
 }
 
-void DirectoryDisc::InstallInto(App& app) const
+void DirectoryDisc::InstallInto(TestServices& app) const
 {
     const directory::DirectoryContent content = Content();
     app.mDatabase = std::make_shared<VDatabase>();

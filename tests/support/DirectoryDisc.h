@@ -5,7 +5,7 @@
 
 #include <QString>
 
-class App;
+class TestServices;
 
 // A small directory laid out as on the disc, for the windows' tests: the
 // database built by the directory builder, the template, the home page and
@@ -21,10 +21,10 @@ public:
     // Builds the disc under `root`, which must exist.
     explicit DirectoryDisc(const QString& root);
 
-    // Puts the directory into the application as its start sequence would:
-    // the database open, the cipher keyed, the folders, the default sort and
-    // the footnote.
-    void InstallInto(App& app) const;
+    // Puts the directory into the services as the application's start
+    // sequence would: the database open, the cipher keyed, the folders, the
+    // default sort and the footnote.
+    void InstallInto(TestServices& services) const;
 
     // The directory's entries, in the default order (last name, first name):
     //   key 1 Adams Ann Oslo, 2 Baker Bob Lima, 3 Baker Cy Oslo,

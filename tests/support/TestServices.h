@@ -1,11 +1,13 @@
 #pragma once
 
-#include "app/AppServices.h"
+#include "services/WindowServices.h"
 
 // The application's services without an application object: what a test,
-// a benchmark or a fuzz target sets here is what the renderer and the search
-// see. Messages go through the dialog seam, as the program's do.
-class TestServices final : public AppServices {
+// a benchmark or a fuzz target sets here is what the renderer, the search
+// and the windows see. Messages go through the dialog seam, as the
+// program's do, and the pointer is shown over every window, as the
+// program's is.
+class TestServices final : public WindowServices {
 public:
     std::shared_ptr<VDatabase> mDatabase;
     std::shared_ptr<Blowfish> AppFish;
@@ -13,6 +15,8 @@ public:
     FolderItem mMediaFolder;
     QString mDefaultSort;
     QString mPrintString;
+    QString mFootnotes;
+    QString mShortVersion;
 
     std::shared_ptr<VDatabase> Database() const override { return mDatabase; }
     std::shared_ptr<Blowfish> Cipher() const override { return AppFish; }
@@ -20,6 +24,9 @@ public:
     FolderItem MediaFolder() const override { return mMediaFolder; }
     QString DefaultSort() const override { return mDefaultSort; }
     QString& PrintString() override { return mPrintString; }
+    QString Footnotes() const override { return mFootnotes; }
+    QString ShortVersion() const override { return mShortVersion; }
+    void SetMouseCursor(std::optional<Qt::CursorShape> pointer) override;
 
     // Opens a directory written by the directory builder and keys the cipher
     // with the captions of its two default sort columns, as start-up does.

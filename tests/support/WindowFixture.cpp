@@ -12,9 +12,10 @@ bool WindowFixture::SetUp()
     return true;
 }
 
-void WindowFixture::Reset(App& app)
+void WindowFixture::Reset()
 {
-    disc->InstallInto(app);
+    services = TestServices();
+    disc->InstallInto(services);
     dialogs.messages.clear();
     dialogs.dialogs.clear();
     dialogs.pointers.clear();

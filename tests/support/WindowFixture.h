@@ -3,28 +3,28 @@
 #include "DirectoryDisc.h"
 #include "FakeClock.h"
 #include "RecordingDialogs.h"
+#include "TestServices.h"
 
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 
-class App;
-
 // What the windows' tests share: a small directory disc in a folder of its
-// own, a temporary folder for the page file, the dialogs recorded and a
-// clock that never really waits.
+// own, the services the windows are made with, a temporary folder for the
+// page file, the dialogs recorded and a clock that never really waits.
 class WindowFixture {
 public:
     // Builds the disc; false when its folder cannot be made.
     bool SetUp();
-    // Puts the disc's directory into the application and forgets what the
-    // dialogs recorded.
-    void Reset(App& app);
+    // Puts the disc's directory into the services afresh and forgets what
+    // the dialogs recorded.
+    void Reset();
 
     QTemporaryDir folder;
     QTemporaryDir temporary;
     std::unique_ptr<DirectoryDisc> disc;
+    TestServices services;
     FakeClock clock;
     RecordingDialogs dialogs;
 };

@@ -6,7 +6,7 @@
 #include "ViewerPage.h"
 #include "WebPolicyDelegate.h"
 #include "platform/Dialogs.h"
-#include "render/LinkPolicy.h"
+#include "ui/links/LinkPolicy.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/WindowServices.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFont>
@@ -16,11 +18,12 @@
 template <typename Window>
 class ModalWindow : public QDialog {
 public:
-    // The open window of this kind, or a new one shown over `parent`.
-    static Window& Instance(QWidget* parent = nullptr)
+    // The open window of this kind, or a new one shown over `parent`, with
+    // what it uses of the application from `services`.
+    static Window& Instance(WindowServices& services, QWidget* parent = nullptr)
     {
         if (!sOpen)
-            sOpen = new Window(parent);
+            sOpen = new Window(services, parent);
         return static_cast<Window&>(*sOpen);
     }
 
@@ -29,8 +32,9 @@ public:
     void ShowModal() { exec(); }
 
 protected:
-    explicit ModalWindow(QWidget* parent)
-        : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    ModalWindow(WindowServices& services, QWidget* parent)
+        : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+          mServices(services)
     {
         setAttribute(Qt::WA_DeleteOnClose);
         // A closed window is gone for the accessor at once, even before the
@@ -39,6 +43,8 @@ protected:
     }
 
     ~ModalWindow() override { forget(); }
+
+    WindowServices& mServices;
 
     // The system font at `size` pixels: the controls stand at fixed pixel
     // places, and text measured in points would outgrow them on most

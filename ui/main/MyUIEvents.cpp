@@ -1,9 +1,9 @@
 #include "MyUIEvents.h"
 
-#include "app/AppServices.h"
+#include "services/AppServices.h"
 #include "platform/Dialogs.h"
 #include "render/FileURLConverter.h"
-#include "render/LinkPolicy.h"
+#include "ui/links/LinkPolicy.h"
 
 namespace {
 

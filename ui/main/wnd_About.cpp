@@ -1,6 +1,5 @@
 #include "wnd_About.h"
 
-#include "app/App.h"
 #include "app/CenterWindow.h"
 #include "app/Pictures.h"
 #include "app/SupportContact.h"
@@ -17,8 +16,8 @@ const QColor kLinkColour(0x21, 0x2B, 0x94);
 
 } // namespace
 
-wnd_About::wnd_About(QWidget* parent)
-    : ModalWindow(parent)
+wnd_About::wnd_About(WindowServices& services, QWidget* parent)
+    : ModalWindow(services, parent)
 {
     Layout();
     CreateControls();
@@ -91,7 +90,7 @@ void wnd_About::Event_Open()
 {
     // The label beside reads "Version:" already, so the version text loses
     // its own word.
-    QString version = App::Get().ShortVersion();
+    QString version = mServices.ShortVersion();
     const qsizetype at = version.indexOf(QLatin1String("Version "), 0, Qt::CaseInsensitive);
     if (at >= 0)
         version.remove(at, 8);
@@ -129,12 +128,12 @@ bool wnd_About::eventFilter(QObject* watched, QEvent* event)
 
 void wnd_About::StaticText31_MouseMove(int, int)
 {
-    App::Get().SetMouseCursor(QCursor(Qt::PointingHandCursor));
+    mServices.SetMouseCursor(Qt::PointingHandCursor);
 }
 
 void wnd_About::StaticText31_MouseExit()
 {
-    App::Get().SetMouseCursor(QCursor(Qt::ArrowCursor));
+    mServices.SetMouseCursor(Qt::ArrowCursor);
 }
 
 bool wnd_About::StaticText31_MouseDown(int, int)

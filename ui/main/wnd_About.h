@@ -34,7 +34,7 @@ protected:
 
 private:
     friend class ModalWindow<wnd_About>;
-    explicit wnd_About(QWidget* parent);
+    wnd_About(WindowServices& services, QWidget* parent);
 
     void Layout();
     void CreateControls();

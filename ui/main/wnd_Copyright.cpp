@@ -1,13 +1,12 @@
 #include "wnd_Copyright.h"
 
-#include "app/App.h"
 #include "platform/RuntimeException.h"
 #include "platform/TextStream.h"
 
 #include <QPlainTextEdit>
 
-wnd_Copyright::wnd_Copyright(QWidget* parent)
-    : ModalWindow(parent)
+wnd_Copyright::wnd_Copyright(WindowServices& services, QWidget* parent)
+    : ModalWindow(services, parent)
 {
     Layout();
     CreateControls();
@@ -48,7 +47,7 @@ void wnd_Copyright::Event_Open()
 
 void wnd_Copyright::ReadCopyrightText()
 {
-    const FolderItem file = App::Get().mResourceFolder.Child(QStringLiteral("cpyright.txt"));
+    const FolderItem file = mServices.ResourceFolder().Child(QStringLiteral("cpyright.txt"));
     try {
         platform::TextInputStream stream = platform::TextInputStream::Open(file);
         stream.SetEncoding(platform::Encoding::MacRoman);

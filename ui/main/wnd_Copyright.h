@@ -20,7 +20,7 @@ public:
 
 private:
     friend class ModalWindow<wnd_Copyright>;
-    explicit wnd_Copyright(QWidget* parent);
+    wnd_Copyright(WindowServices& services, QWidget* parent);
 
     void Layout();
     void CreateControls();

@@ -8,11 +8,11 @@
 #include "ShowMaximized.h"
 #include "Toolbar1.h"
 #include "WindowSplitter.h"
-#include "app/App.h"
 #include "app/Cursors.h"
 #include "app/MenuBar1.h"
 #include "platform/Clock.h"
 #include "render/RenderHTML.h"
+#include "services/WindowServices.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -58,7 +58,8 @@ QLabel* statusLabel(QWidget* parent, const QString& name)
 
 } // namespace
 
-wnd_Main::wnd_Main()
+wnd_Main::wnd_Main(WindowServices& services)
+    : mServices(services)
 {
     sInstance = this;
     Layout();
@@ -77,10 +78,10 @@ wnd_Main::~wnd_Main()
         bar->setParent(nullptr);
 }
 
-wnd_Main& wnd_Main::Instance()
+wnd_Main& wnd_Main::Instance(WindowServices& services)
 {
     if (!sInstance)
-        new wnd_Main;
+        new wnd_Main(services);
     return *sInstance;
 }
 
@@ -150,12 +151,11 @@ void wnd_Main::CreateControls()
 void wnd_Main::Event_Open()
 {
     ClearSearch();
-    App& app = App::Get();
-    mDefaultSort = app.mDefaultSort;
+    mDefaultSort = mServices.DefaultSort();
     setWindowTitle(GetWindowTitle());
-    mRenderHTML = std::make_unique<RenderHTML>(app);
+    mRenderHTML = std::make_unique<RenderHTML>(mServices);
     mRenderHTML->Initialize();
-    wui = std::make_unique<MyUIEvents>(app);
+    wui = std::make_unique<MyUIEvents>(mServices);
     WebkitMBS1().InstallWebPolicyDelegate(wui.get());
     HideGrid();
     ShowHomePage();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "HTMLViewerAnswers.h"
-#include "app/MainWindowServices.h"
+#include "app/DefaultView.h"
 #include "engine/VCursor.h"
 #include "platform/FolderItem.h"
 #include "search/SearchHost.h"
@@ -19,6 +19,7 @@ class QLabel;
 class QTimer;
 class RenderHTML;
 class Toolbar1;
+class WindowServices;
 class WindowSplitter;
 
 // The program's one document window. Under its toolbar it shows either the
@@ -30,21 +31,24 @@ class WindowSplitter;
 // The window's operations are split by role: the layouts here, the result
 // grid in wnd_MainGrid.cpp, the pages in wnd_MainPages.cpp and the commands
 // in wnd_MainCommands.cpp.
-class wnd_Main : public QMainWindow, public MainWindowServices, public SearchHost, public HTMLViewerAnswers {
+class wnd_Main : public QMainWindow, public DefaultView, public SearchHost, public HTMLViewerAnswers {
     Q_OBJECT
 
 public:
-    wnd_Main();
+    // What the window uses of the application comes from `services`, which
+    // must outlive it.
+    explicit wnd_Main(WindowServices& services);
     ~wnd_Main() override;
 
-    // The one main window, made on the first request.
-    static wnd_Main& Instance();
+    // The one main window: the open one, or one made now with `services`.
+    static wnd_Main& Instance(WindowServices& services);
     static bool Exists() { return sInstance != nullptr; }
 
     // --- properties -----------------------------------------------------------
     QString mSQL;                  // the statement of the current result
     qint32 mCurrentRecordKey = 0;  // the entry whose page the grid layout shows; 0 for none
     QString mCurrentHTML;          // the detail page shown last
+    QString PrintString;           // the rendered sections of the detail page shown last
     // contSearch, mSearch and SearchString, the memory of the last search,
     // come with the search host.
 
@@ -137,6 +141,7 @@ private:
     friend class TestWebView;
     static inline wnd_Main* sInstance = nullptr;
 
+    WindowServices& mServices;
     VCursorPtr mCursor;
     std::unique_ptr<RenderHTML> mRenderHTML;
     QString mDefaultSort;

@@ -77,7 +77,7 @@ bool wnd_Main::_FindSearchDirectory_Action()
 
 bool wnd_Main::_Copyright_Action()
 {
-    wnd_Copyright::Instance(this).ShowModal();
+    wnd_Copyright::Instance(mServices, this).ShowModal();
     return false;
 }
 
@@ -107,6 +107,6 @@ bool wnd_Main::_FileQuit_Action()
 
 bool wnd_Main::_AboutVT_Action()
 {
-    wnd_About::Instance(this).ShowModal();
+    wnd_About::Instance(mServices, this).ShowModal();
     return false;
 }

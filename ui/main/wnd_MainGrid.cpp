@@ -4,8 +4,9 @@
 #include "wnd_Main.h"
 
 #include "AdjustableDataGrid.h"
-#include "app/App.h"
 #include "engine/DirectoryConventions.h"
+#include "services/WaitPointer.h"
+#include "services/WindowServices.h"
 #include "ui/search/wnd_Search.h"
 
 #include <QLabel>
@@ -41,29 +42,23 @@ qsizetype orderByPosition(const QString& sql)
     return -1;
 }
 
-// Clears the wait pointer however the query ends.
-class WaitPointer {
-public:
-    WaitPointer() { App::Get().SetMouseCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitPointer() { App::Get().SetMouseCursor(std::nullopt); }
-};
-
 } // namespace
 
 bool wnd_Main::DoSearch(const QString& sql)
 {
-    WaitPointer wait;
+    WaitPointer wait(mServices);
     mSQL = sql;
-    mCursor = App::Get().mDatabase ? App::Get().mDatabase->SqlSelect(sql, 1, 2, 2) : nullptr;
+    const std::shared_ptr<VDatabase> database = mServices.Database();
+    mCursor = database ? database->SqlSelect(sql, 1, 2, 2) : nullptr;
     if (!mCursor) {
-        App::Get().SetMouseCursor(std::nullopt);
+        wait.Clear();
         ReportError(QStringLiteral("Error retrieving search results."));
         return false;
     }
     const int count = mCursor->RecordCount();
     if (count == 0) {
-        App::Get().SetMouseCursor(std::nullopt);
-        App::Get().ShowMessage(QStringLiteral("No results were found.  Please try another search."));
+        wait.Clear();
+        mServices.ShowMessage(QStringLiteral("No results were found.  Please try another search."));
         return false;
     }
     lbl_NoOfRecords().setText(QString::number(count) + QStringLiteral(" Record(s)"));
@@ -138,7 +133,7 @@ void wnd_Main::DataGrid1_RequestRowData(int RowNumber, DataGridRow& Row)
     if (!mCursor || RowNumber < 1 || RowNumber > mCursor->RecordCount())
         return;
     mCursor->Position(RowNumber);
-    Blowfish* fish = App::Get().AppFish.get();
+    const std::shared_ptr<Blowfish> fish = mServices.Cipher();
     int shown = 0;
     for (int i = 1; i <= mCursor->FieldCount(); ++i) {
         const VField* field = mCursor->Field(i);
@@ -192,15 +187,15 @@ void wnd_Main::ShowSearchWindow(bool continueSearch)
 {
     ShowGrid();
     contSearch = continueSearch;
-    wnd_Search::Instance(*this, App::Get(), this).ShowModal();
+    wnd_Search::Instance(*this, mServices, this).ShowModal();
 }
 
 bool wnd_Main::IsDatabaseError()
 {
-    return App::Get().IsDatabaseError();
+    return mServices.IsDatabaseError();
 }
 
 void wnd_Main::ReportError(const QString& message)
 {
-    App::Get().ReportError(message);
+    mServices.ReportError(message);
 }

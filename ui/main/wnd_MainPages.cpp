@@ -3,14 +3,14 @@
 #include "wnd_Main.h"
 
 #include "HTMLViewer.h"
-#include "app/App.h"
 #include "platform/Dialogs.h"
 #include "platform/PrivateFolder.h"
 #include "platform/RuntimeException.h"
 #include "platform/Strings.h"
 #include "platform/TextStream.h"
-#include "render/LinkPolicy.h"
+#include "ui/links/LinkPolicy.h"
 #include "render/RenderHTML.h"
+#include "services/WindowServices.h"
 
 #include <QLabel>
 
@@ -24,12 +24,12 @@ const QString kNoContextMenu = QStringLiteral(" oncontextmenu=\"return false\"")
 QString wnd_Main::GetWindowTitle()
 {
     QString title = QStringLiteral("Vantorra");
-    App& app = App::Get();
-    if (!app.mDatabase)
+    const std::shared_ptr<VDatabase> database = mServices.Database();
+    if (!database)
         return title;
     const VCursorPtr cursor
-        = app.mDatabase->SqlSelect(QStringLiteral("SELECT [Value] FROM [Application] WHERE [Key] = 'AppTitle'"), 1, 2, 1);
-    if (app.IsDatabaseError())
+        = database->SqlSelect(QStringLiteral("SELECT [Value] FROM [Application] WHERE [Key] = 'AppTitle'"), 1, 2, 1);
+    if (IsDatabaseError())
         return QStringLiteral("Vantorra");
     if (cursor && cursor->FirstRecord())
         if (const VField* value = cursor->Field(QStringLiteral("Value")))
@@ -40,6 +40,7 @@ QString wnd_Main::GetWindowTitle()
 QString wnd_Main::GetDetailHTML(qint32 key)
 {
     const QString page = mRenderHTML->BuildDetails(QString(), key, QString(), QString());
+    PrintString = mServices.PrintString();
     const qsizetype body = page.indexOf(QStringLiteral("<BODY"), 0, Qt::CaseInsensitive);
     if (body < 0)
         return page;
@@ -69,7 +70,7 @@ void wnd_Main::ShowDetailPage(qint32 key)
         return;
     }
     WebkitMBS1().LoadPage(file);
-    lbl_Footnotes().setText(App::Get().mFootnotes);
+    lbl_Footnotes().setText(mServices.Footnotes());
     lbl_NoOfRecords().setVisible(true);
 }
 
@@ -77,17 +78,17 @@ void wnd_Main::ShowHomePage()
 {
     lbl_Footnotes().setText(QString());
     lbl_NoOfRecords().setVisible(false);
-    const FolderItem home = App::Get().mMediaFolder.Child(QStringLiteral("home.htm"));
+    const FolderItem home = mServices.MediaFolder().Child(QStringLiteral("home.htm"));
     if (home.Exists())
         WebkitMBS1().LoadPage(home);
     else
-        App::Get().ReportError(QStringLiteral("Unable to load home page"));
+        ReportError(QStringLiteral("Unable to load home page"));
 }
 
 void wnd_Main::ShowHelp()
 {
     const FolderItem guide
-        = App::Get().mResourceFolder.Child(QStringLiteral("Help")).Child(QStringLiteral("Vantorra_User_Guide.htm"));
+        = mServices.ResourceFolder().Child(QStringLiteral("Help")).Child(QStringLiteral("Vantorra_User_Guide.htm"));
     if (guide.Exists())
         platform::Dialogs::instance().Launch(guide);
     else
@@ -98,7 +99,7 @@ void wnd_Main::WebkitMBS1_DocumentBegin(HTMLViewer&, const QString& URL)
 {
     if (!LinkPolicy::IsExternalLink(URL))
         return;
-    const FolderItem page = LinkPolicy::ExternalPage(App::Get().mMediaFolder, LinkPolicy::BeginLoadPageName(URL));
+    const FolderItem page = LinkPolicy::ExternalPage(mServices.MediaFolder(), LinkPolicy::BeginLoadPageName(URL));
     if (!page.Exists())
         platform::Dialogs::instance().MsgBox(page.AbsolutePath() + QStringLiteral(" not found."));
     else

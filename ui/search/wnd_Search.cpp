@@ -2,9 +2,9 @@
 // editors, and its life as a modal window.
 #include "wnd_Search.h"
 
-#include "app/App.h"
 #include "app/CenterWindow.h"
 #include "search/SearchCriteria.h"
+#include "services/WaitPointer.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -19,16 +19,6 @@ namespace {
 
 const QString kRefusedValue = QStringLiteral(
     "This value cannot be searched for: it may not begin with a comma or hold a double quote followed by a comma.");
-
-// The wait pointer over every window while a search runs, the standard
-// pointer again when it ends, however it ends.
-class WaitPointer {
-public:
-    WaitPointer() { App::Get().SetMouseCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitPointer() { App::Get().SetMouseCursor(std::nullopt); }
-    WaitPointer(const WaitPointer&) = delete;
-    WaitPointer& operator=(const WaitPointer&) = delete;
-};
 
 } // namespace
 
@@ -61,7 +51,7 @@ void wnd_Search::setListIndex(QListWidget* list, int row)
         list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
 }
 
-wnd_Search::wnd_Search(SearchHost& host, AppServices& services, QWidget* parent)
+wnd_Search::wnd_Search(SearchHost& host, WindowServices& services, QWidget* parent)
     : QDialog(parent), mHost(host), mServices(services)
 {
     if (!sInstance)
@@ -73,7 +63,7 @@ wnd_Search::wnd_Search(SearchHost& host, AppServices& services, QWidget* parent)
 
 wnd_Search::~wnd_Search() = default;
 
-wnd_Search& wnd_Search::Instance(SearchHost& host, AppServices& services, QWidget* parent)
+wnd_Search& wnd_Search::Instance(SearchHost& host, WindowServices& services, QWidget* parent)
 {
     if (!sInstance)
         new wnd_Search(host, services, parent);
@@ -293,7 +283,7 @@ void wnd_Search::btn_Search_Action()
     Busy busy(*this);
     bool found = false;
     {
-        WaitPointer wait;
+        WaitPointer wait(mServices);
         found = mHost.DoSearch(GetSearchSQL());
         SaveSearch();
     }

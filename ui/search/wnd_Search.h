@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppServices.h"
+#include "services/WindowServices.h"
 #include "search/SearchField.h"
 #include "search/SearchHost.h"
 
@@ -28,12 +28,12 @@ class wnd_Search : public QDialog {
 
 public:
     // The host and the services must outlive the window.
-    wnd_Search(SearchHost& host, AppServices& services, QWidget* parent = nullptr);
+    wnd_Search(SearchHost& host, WindowServices& services, QWidget* parent = nullptr);
     ~wnd_Search() override;
 
     // The open search window; one is made for `host` when there is none, a
     // dialog of `parent`. Closing the window destroys it.
-    static wnd_Search& Instance(SearchHost& host, AppServices& services, QWidget* parent = nullptr);
+    static wnd_Search& Instance(SearchHost& host, WindowServices& services, QWidget* parent = nullptr);
     // Shows the window modally; returns once it has closed, and destroys it.
     void ShowModal();
 
@@ -111,7 +111,7 @@ private:
     void removeCriteriaRow(int row);
 
     SearchHost& mHost;
-    AppServices& mServices;
+    WindowServices& mServices;
     QList<SearchFieldPtr> FieldList;
     int mBusy = 0;
     bool mCloseRequested = false;
