@@ -1,6 +1,7 @@
 // The main window on a small directory: its layouts, its result grid, its
 // pages and its commands, and every message it shows, through the seam.
 #include "support/FileKinds.h"
+#include "support/ForwardingServices.h"
 #include "support/GridMouse.h"
 #include "support/ModalAnswer.h"
 #include "support/SqlFixture.h"
@@ -415,6 +416,44 @@ private slots:
         QCOMPARE(grid.Rows(), 5);
         QCOMPARE(headers(grid), (QStringList{"Last Name", "First Name", "Town", "Phone", "Photo"}));
         QCOMPARE(grid.Row(2).CellText(1), QStringLiteral("Baker"));
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    // When the engine reports an error after a statement that found its
+    // records, the count is shown, the error reported, the grid kept as it
+    // was, and the search counts as found.
+    void anEngineErrorAfterTheRecordsKeepsTheGrid()
+    {
+        // The directory as the window reaches it, with the engine's error
+        // pending once the next statement has run.
+        class ErrorAfterTheQuery final : public ForwardingServices {
+        public:
+            using ForwardingServices::ForwardingServices;
+            std::shared_ptr<VDatabase> Database() const override
+            {
+                if (armed && ++asked == 2) {
+                    armed = false;
+                    return failed;
+                }
+                return mInner.Database();
+            }
+            std::shared_ptr<VDatabase> failed;
+            mutable bool armed = false;
+            mutable int asked = 0;
+        } services(mFixture.services);
+        services.failed = std::make_shared<VDatabase>();
+        services.failed->Open(FolderItem(mFixture.disc->database));
+        QVERIFY(!services.failed->SqlSelect(QStringLiteral("SELECT * FROM [nowhere]")));
+
+        wnd_Main& window = openWindow(QSize(800, 498), &services);
+        window._ViewShowAllEntries_Action();
+        services.armed = true;
+        QVERIFY(window.DoSearch(QStringLiteral("SELECT * FROM [data] WHERE [_IKEY] <= 2 ORDER BY [_ITown]")));
+        QCOMPARE(window.lbl_NoOfRecords().text(), QStringLiteral("2 Record(s)"));
+        QCOMPARE(mDialogs.messages, QStringList{QStringLiteral("Database error #1: no such table: nowhere")});
+        AdjustableDataGrid& grid = window.DataGrid1();
+        QCOMPARE(grid.Rows(), 5);
+        QCOMPARE(firstColumn(grid), (QStringList{"Adams", "Baker", "Baker", "Clark", "Dunn"}));
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 

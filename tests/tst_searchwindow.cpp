@@ -2,6 +2,7 @@
 // controls as the user works, the criteria rows and value lists, storing and
 // continuing a search, "Find Now" and "Cancel", and the window shown modally.
 #include "support/AppTestMain.h"
+#include "support/ForwardingServices.h"
 #include "support/ModalAnswer.h"
 #include "support/RecordingDialogs.h"
 #include "support/SqlFixture.h"
@@ -46,9 +47,9 @@ public:
 
 // The application's services as the search window reaches them, noting the
 // pointer shown each time the window asks for the directory.
-class WatchedServices final : public WindowServices {
+class WatchedServices final : public ForwardingServices {
 public:
-    explicit WatchedServices(WindowServices& inner) : mInner(inner) {}
+    using ForwardingServices::ForwardingServices;
 
     std::shared_ptr<VDatabase> Database() const override
     {
@@ -56,19 +57,8 @@ public:
         pointers << (pointer ? pointer->shape() : Qt::ArrowCursor);
         return mInner.Database();
     }
-    std::shared_ptr<Blowfish> Cipher() const override { return mInner.Cipher(); }
-    FolderItem ResourceFolder() const override { return mInner.ResourceFolder(); }
-    FolderItem MediaFolder() const override { return mInner.MediaFolder(); }
-    QString DefaultSort() const override { return mInner.DefaultSort(); }
-    QString& PrintString() override { return mInner.PrintString(); }
-    QString Footnotes() const override { return mInner.Footnotes(); }
-    QString ShortVersion() const override { return mInner.ShortVersion(); }
-    void SetMouseCursor(std::optional<Qt::CursorShape> pointer) override { mInner.SetMouseCursor(pointer); }
 
     mutable QList<Qt::CursorShape> pointers;
-
-private:
-    WindowServices& mInner;
 };
 
 directory::DirectoryContent windowContent()
