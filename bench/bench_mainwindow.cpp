@@ -230,11 +230,8 @@ int main(int argc, char** argv)
     int loaded = 0;
     HTMLViewer& viewer = window.WebkitMBS1();
     QObject::connect(&viewer, &HTMLViewer::DocumentComplete, &viewer, [&loaded] { ++loaded; });
-    double select = 1e30;
-    for (int row = 2; row < 12; ++row) {
-        const int target = loaded + 1;
-        Stopwatch watch;
-        grid.selectRow(row * 997 % grid.Rows());
+    // Runs the event loop until the viewer has loaded `target` pages in all.
+    auto waitForLoads = [&loaded](int target) {
         QEventLoop loop;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
@@ -244,9 +241,54 @@ int main(int argc, char** argv)
         poll.start(0);
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
         loop.exec();
+    };
+    double select = 1e30;
+    for (int row = 2; row < 12; ++row) {
+        const int target = loaded + 1;
+        Stopwatch watch;
+        grid.selectRow(row * 997 % grid.Rows());
+        waitForLoads(target);
         select = std::min(select, watch.seconds());
     }
     std::printf("\nSelecting a row: page rendered, written and loaded in the viewer: %.1f ms (best of 10)\n", select * 1e3);
+
+    // 5. Show All from the home page: the command to the first entry's page
+    // loaded, which takes the switch of layouts with it; beside Show All
+    // from the grid layout, which switches nothing. Every page the viewer
+    // loads on the way is counted: the first entry's page is the only one.
+    double fromHome = 1e30, fromGrid = 1e30;
+    int extraLoads = 0;
+    for (int run = 0; run < 3; ++run) {
+        window._ViewHomePage_Action();
+        waitForLoads(loaded + 1);
+        runEventLoop(300);
+        int before = loaded;
+        Stopwatch homeWatch;
+        window._ViewShowAllEntries_Action();
+        waitForLoads(before + 1);
+        fromHome = std::min(fromHome, homeWatch.seconds());
+        runEventLoop(2 * wnd_Main::kResizeSettleMilliseconds + 300);
+        extraLoads = std::max(extraLoads, loaded - before - 1);
+
+        before = loaded;
+        Stopwatch gridWatch;
+        window._ViewShowAllEntries_Action();
+        waitForLoads(before + 1);
+        fromGrid = std::min(fromGrid, gridWatch.seconds());
+        runEventLoop(300);
+    }
+    std::printf("\nShow All to the first entry's page loaded (best of 3)\n");
+    std::printf("  from the home page %8.1f ms   from the grid layout %8.1f ms   ratio %.2f   pages loaded beyond the "
+                "entry's: %d\n",
+                fromHome * 1e3, fromGrid * 1e3, fromHome / fromGrid, extraLoads);
+    std::printf("  The difference is the web view's own work on its new size, half the window, before it shows the\n"
+                "  new page.\n");
+
+    // What the page figures leave out.
+    std::printf("\nThe page figures end at the web view's load-finished signal. On the %s platform the view\n"
+                "composes no frame for a screen: a screen shows the page some tens of milliseconds later, which\n"
+                "these figures do not hold.\n",
+                qPrintable(QGuiApplication::platformName()));
 
     std::printf("\nMemory (resident)\n");
     std::printf("  before the query %8.1f MB\n", before / 1e6);
