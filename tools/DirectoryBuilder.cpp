@@ -269,12 +269,21 @@ void writeEntries(SqliteWriter& db, const BuildTable& table, const DirectoryCont
         db.Execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                        .arg(bracketed(table.name + u':' + title), name, quoted.join(QStringLiteral(", "))));
     };
-    index(kKeyColumn, {kKeyColumn});
+    const bool isData = table.name.compare(kDataTable, Qt::CaseInsensitive) == 0;
+    // A search on a related table's field reaches DATA by the entry key, for
+    // every entry it finds, and sorts the entries by DATA's order keys (the
+    // default order, or the column whose header was clicked). Holding every
+    // order key after the entry key, DATA's key index answers both without
+    // reading DATA's rows; the detail page's record queries use it as well.
+    index(kKeyColumn, isData ? QStringList{kKeyColumn} + orderKeys : QStringList{kKeyColumn});
     for (const QString& column : orderKeys) {
-        index(column, {column});
+        // A related table's order key is followed by the entry key, so that
+        // a search on that field finds the entries to join from the index
+        // alone.
+        index(column, isData ? QStringList{column} : QStringList{column, kKeyColumn});
         orderKeyIndexes << table.name + u':' + column;
     }
-    if (table.name.compare(kDataTable, Qt::CaseInsensitive) == 0) {
+    if (isData) {
         // The list of all entries is read in the default order far more
         // often than in any other: an index on both default sort keys lets
         // the engine walk it instead of sorting the whole directory.
