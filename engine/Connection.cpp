@@ -115,25 +115,30 @@ Connection::~Connection()
     sqlite3_close_v2(mDb);
 }
 
-Connection::TimeLimit::TimeLimit(Connection& connection)
-    : mConnection(connection), mSet(!connection.mDeadline)
+Connection::TimeLimit::TimeLimit(Connection& connection) : mConnection(connection), mSet(!connection.mTimed)
 {
-    if (mSet) {
-        mConnection.mDeadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(DatabaseEngine::StatementTimeLimit());
-    }
+    mConnection.mTimed = true;
 }
 
 Connection::TimeLimit::~TimeLimit()
 {
-    if (mSet)
+    if (mSet) {
+        mConnection.mTimed = false;
         mConnection.mDeadline.reset();
+    }
 }
 
 int Connection::onProgress(void* self)
 {
-    const auto& deadline = static_cast<const Connection*>(self)->mDeadline;
-    return deadline && std::chrono::steady_clock::now() > *deadline ? 1 : 0;
+    Connection& connection = *static_cast<Connection*>(self);
+    if (!connection.mTimed)
+        return 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (!connection.mDeadline) {
+        connection.mDeadline = now + std::chrono::milliseconds(DatabaseEngine::StatementTimeLimit());
+        return 0;
+    }
+    return now > *connection.mDeadline ? 1 : 0;
 }
 
 std::optional<QString> Connection::rowidName(const QString& table)

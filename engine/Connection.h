@@ -92,5 +92,9 @@ private:
     KeptOrders mKeptOrders;
     ReadOnlyAuthorizer mAuthorizer;
     QHash<QString, std::optional<QString>> mRowidNames; // asked once per name
+    // Whether a TimeLimit lasts, and when its statements run out of time:
+    // the clock is first read once they have taken a thousand steps, so
+    // that the many short statements never read it.
+    bool mTimed = false;
     std::optional<std::chrono::steady_clock::time_point> mDeadline;
 };

@@ -2,15 +2,20 @@
 
 std::shared_ptr<SelectPlan> PlanCache::planOf(const QString& sql, const Splitter& split)
 {
-    const auto known = mPlans.constFind(sql);
-    if (known != mPlans.constEnd())
-        return *known;
-    if (mPlans.size() >= kLimit)
+    if (mPlans.size() >= kLimit && !mPlans.count(sql))
         mPlans.clear();
-    auto plan = std::make_shared<SelectPlan>();
-    plan->split = split(sql);
-    mPlans.insert(sql, plan);
-    return plan;
+    auto [entry, added] = mPlans.try_emplace(sql);
+    if (added) {
+        try {
+            auto plan = std::make_shared<SelectPlan>();
+            plan->split = split(sql);
+            entry->second = std::move(plan);
+        } catch (...) {
+            mPlans.erase(entry);
+            throw;
+        }
+    }
+    return entry->second;
 }
 
 void PlanCache::keepIfShort(SelectPlan& plan, const std::shared_ptr<const RowidList>& rowids)

@@ -3,11 +3,11 @@
 #include "RowidList.h"
 #include "SelectRewriter.h"
 
-#include <QHash>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 // What is known of a statement's text: how it splits into its identity scan
 // and row fetch (if it does), and, once it has run, the rowids of a short
@@ -37,8 +37,8 @@ public:
     static void keepIfShort(SelectPlan& plan, const std::shared_ptr<const RowidList>& rowids);
 
 private:
-    static constexpr qsizetype kLimit = 256;
+    static constexpr size_t kLimit = 256;
     static constexpr size_t kShortResult = 64;
 
-    QHash<QString, std::shared_ptr<SelectPlan>> mPlans;
+    std::unordered_map<QString, std::shared_ptr<SelectPlan>> mPlans;
 };
