@@ -17,6 +17,7 @@
 //     bench_search [ENTRIES]   builds /tmp/vantorra-bench-search-ENTRIES.vdb once
 #include "Stopwatch.h"
 #include "SyntheticDirectory.h"
+#include "support/CountingFinder.h"
 #include "support/TestServices.h"
 
 #include "engine/Connection.h"
@@ -143,19 +144,6 @@ QString headerClick(const QString& sql, const QString& column)
     return sql.left(orderBy) + QStringLiteral("ORDER BY [") + directory::OrderKeyColumn(column) + u']';
 }
 
-// A finder that counts the values it deciphers.
-class CountingFinder : public FindInCrypt {
-public:
-    using FindInCrypt::FindInCrypt;
-    mutable int decipherments = 0;
-
-protected:
-    void Decipher(const QString& stored, QString& plain) const override
-    {
-        ++decipherments;
-        FindInCrypt::Decipher(stored, plain);
-    }
-};
 
 } // namespace
 

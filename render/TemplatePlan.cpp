@@ -194,44 +194,26 @@ RelTableTag ReadRelTableTag(const QString& content)
 
 RelTableBlock ReadRelTableBlock(const QString& text)
 {
-    using templatetext::kRelTable;
-    using templatetext::kRelTableEnd;
+    const templatetext::TagScan scan = templatetext::ScanTags(text, templatetext::kRelTable, templatetext::kRelTableEnd);
     RelTableBlock block;
     block.text = text;
-    qint32 tagStart = InStr(1, text, kRelTable);
-    block.lead = Left(text, tagStart - 1);
-    while (tagStart > 0) {
-        const qint32 contentStart = tagStart + qint32(kRelTable.size());
-        const qint32 tagEnd = InStr(contentStart, text, kRelTableEnd);
-        if (tagEnd == 0) {
-            block.unclosed = true;
-            break;
-        }
-        block.afterLastTag = tagEnd + qint32(kRelTableEnd.size());
-        block.tags.append(ReadRelTableTag(Between(text, contentStart, block.afterLastTag)));
-        tagStart = InStr(block.afterLastTag, text, kRelTable);
+    block.lead = scan.lead;
+    for (const templatetext::TagSpan& tag : scan.tags) {
+        block.tags.append(ReadRelTableTag(Between(text, tag.contentStart, tag.after)));
+        block.afterLastTag = tag.after;
     }
+    block.unclosed = scan.unclosedAt > 0;
     return block;
 }
 
 TitleBarBlock ReadTitleBarBlock(const QString& block)
 {
-    using templatetext::kTitleBar;
-    using templatetext::kTitleBarEnd;
+    const templatetext::TagScan scan = templatetext::ScanTags(block, templatetext::kTitleBar, templatetext::kTitleBarEnd);
     TitleBarBlock titleBar;
-    qint32 tagStart = InStr(1, block, kTitleBar);
-    titleBar.lead = Left(block, tagStart - 1);
+    titleBar.lead = scan.lead;
     qint32 afterLastTag = 0; // just after the last "</TITLEBAR>"
-    qint32 unclosedAt = 0;   // where an unclosed "<TITLEBAR>" cuts the block off
-    while (tagStart > 0) {
-        const qint32 contentStart = tagStart + qint32(kTitleBar.size());
-        const qint32 tagEnd = InStr(contentStart, block, kTitleBarEnd);
-        if (tagEnd == 0) {
-            titleBar.unclosed = true;
-            unclosedAt = tagStart;
-            break;
-        }
-        const QString content = Between(block, contentStart, tagEnd);
+    for (const templatetext::TagSpan& span : scan.tags) {
+        const QString content = Between(block, span.contentStart, span.end);
         TitleBarBlock::Tag tag;
         if (content.contains(templatetext::kRelTable)) {
             tag.kind = TitleBarBlock::Tag::Kind::RelTable;
@@ -241,14 +223,14 @@ TitleBarBlock ReadTitleBarBlock(const QString& block)
             tag.data = ReadDataBlock(content);
         }
         titleBar.tags.append(std::move(tag));
-        afterLastTag = tagEnd + qint32(kTitleBarEnd.size());
-        tagStart = InStr(afterLastTag, block, kTitleBar);
+        afterLastTag = span.after;
     }
+    titleBar.unclosed = scan.unclosedAt > 0;
     // The tail runs up to the block's "</IF>"; an unclosed TITLEBAR tag and
     // whatever follows it show nothing.
     qint32 tailEnd = InStr(1, block, templatetext::kIfEnd);
-    if (unclosedAt > 0 && unclosedAt < tailEnd)
-        tailEnd = unclosedAt;
+    if (scan.unclosedAt > 0 && scan.unclosedAt < tailEnd)
+        tailEnd = scan.unclosedAt;
     titleBar.tail = tailEnd > 0 ? Between(block, afterLastTag, tailEnd) : QString();
     return titleBar;
 }
@@ -271,21 +253,12 @@ IfBlock ReadIfBlock(const QString& block)
 
 Section ReadSection(const QString& text)
 {
-    using templatetext::kIf;
-    using templatetext::kIfEnd;
+    const templatetext::TagScan scan = templatetext::ScanTags(text, templatetext::kIf, templatetext::kIfEnd);
     Section section;
-    qint32 blockStart = InStr(1, text, kIf);
-    section.lead = Left(text, blockStart - 1);
-    while (blockStart > 0) {
-        const qint32 blockEnd = InStr(blockStart + qint32(kIf.size()), text, kIfEnd);
-        if (blockEnd == 0) {
-            section.unclosed = true;
-            break;
-        }
-        section.blocks.append(
-            ReadIfBlock(Between(text, blockStart + qint32(kIf.size()), blockEnd + qint32(kIfEnd.size()))));
-        blockStart = InStr(blockEnd + qint32(kIfEnd.size()), text, kIf);
-    }
+    section.lead = scan.lead;
+    for (const templatetext::TagSpan& block : scan.tags)
+        section.blocks.append(ReadIfBlock(Between(text, block.contentStart, block.after)));
+    section.unclosed = scan.unclosedAt > 0;
     return section;
 }
 

@@ -1,6 +1,7 @@
 // The rank finder on small directories written by the directory builder:
 // the landing keys of each lookup, its failures, and every lookup checked
 // against the answer worked out from all the deciphered values at once.
+#include "support/CountingFinder.h"
 #include "support/FinderTexts.h"
 #include "support/RecordingDialogs.h"
 #include "support/TestServices.h"
@@ -79,19 +80,6 @@ directory::DirectoryContent finderContent()
     return content;
 }
 
-// A finder that counts the values it deciphers.
-class CountingFinder : public FindInCrypt {
-public:
-    using FindInCrypt::FindInCrypt;
-    mutable int decipherments = 0;
-
-protected:
-    void Decipher(const QString& stored, QString& plain) const override
-    {
-        ++decipherments;
-        FindInCrypt::Decipher(stored, plain);
-    }
-};
 
 const QString kExactFailure = finderFailure(QStringLiteral("beginning"), 1);
 const QString kPartialFailure = finderFailure(QStringLiteral("begining"), 1);
