@@ -112,26 +112,31 @@ int main(int argc, char** argv)
     long engineFaults = 0, floorFaults = 0;
     VCursorPtr cursor;
     for (int round = 0; round < 3; ++round) {
-        long faults = minorFaults();
-        Stopwatch floorWatch;
+        // The floor and the engine take turns run by run, so that a busy
+        // machine weighs on both loops alike.
+        double engineSum = 0, floorSum = 0;
+        engineFaults = floorFaults = 0;
         for (int run = 0; run < kShowAlls; ++run) {
-            Stopwatch watch;
+            long faults = minorFaults();
+            Stopwatch floorWatch;
             walk(ordered.get());
-            floorAll = qMin(floorAll, watch.seconds());
-        }
-        floorLoop = qMin(floorLoop, floorWatch.seconds());
-        floorFaults = minorFaults() - faults;
-        faults = minorFaults();
-        Stopwatch engineWatch;
-        for (int run = 0; run < kShowAlls; ++run) {
+            const double floor = floorWatch.seconds();
+            floorFaults += minorFaults() - faults;
+            floorSum += floor;
+            floorAll = qMin(floorAll, floor);
+
             cursor.reset();
-            Stopwatch watch;
+            faults = minorFaults();
+            Stopwatch engineWatch;
             cursor = db.SqlSelect(all, 1, 2, 2);
             sink = cursor->RecordCount();
-            engineAll = qMin(engineAll, watch.seconds());
+            const double engine = engineWatch.seconds();
+            engineFaults += minorFaults() - faults;
+            engineSum += engine;
+            engineAll = qMin(engineAll, engine);
         }
-        engineLoop = qMin(engineLoop, engineWatch.seconds());
-        engineFaults = minorFaults() - faults;
+        floorLoop = qMin(floorLoop, floorSum);
+        engineLoop = qMin(engineLoop, engineSum);
     }
     std::printf("\nAll entries, default sort: SqlSelect to RecordCount (%d records)\n", cursor->RecordCount());
     printRatio("against the ordered rowid scan", engineAll, floorAll, "s ", 1, " (target <= 1.15)");

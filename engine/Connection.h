@@ -21,10 +21,10 @@
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     // No stored value is read that is longer than this many bytes: a
-    // directory's values are names, addresses and paths, a few hundred bytes
-    // at most, and one of a gigabyte would stall the window while it is
-    // copied and deciphered. Reading a longer one fails as "string or blob
-    // too big", and so does making one.
+    // directory's values are names, addresses, notes and paths, kilobytes at
+    // most, and one of a gigabyte would stall the window while it is copied
+    // and deciphered. Reading a longer one fails as "string or blob too
+    // big", and so does making one.
     static constexpr int kLongestValue = 16 * 1024 * 1024;
     // The part of the file SQLite reads through a memory map instead of
     // copying each page into its cache. SQLite caps it at its own ceiling

@@ -299,7 +299,8 @@ private slots:
         }
         QCOMPARE(indexed, (QStringList{"Addresses._IKEY", "Addresses._IKEY+_ITown", "Addresses._ITown+_IKEY", "Blank._IKEY",
                                        "Codes._IKEY", "DATA._IEmpty|Column", "DATA._IFirst|Name",
-                                       "DATA._IKEY+_ILast|Name+_IFirst|Name+_IEmpty|Column", "DATA._ILast|Name",
+                                       "DATA._IKEY+_ILast|Name+_IFirst|Name", "DATA._IKEY+_ILast|Name+_IFirst|Name+_IEmpty|Column",
+                                       "DATA._ILast|Name",
                                        "DATA._ILast|Name+_IFirst|Name",
                                        "DATA._ILast|Name+_IFirst|Name+_IEmpty|Column+_IKEY"}));
     }

@@ -91,7 +91,8 @@ private slots:
             << "[LANGUAGES], [DATA]"
             << "[DATA].[_IKEY] = [LANGUAGES].[_IKEY] AND ( ( ([LANGUAGES].[_ILanguage] = 5) ) )"
             << QStringList{"SEARCH LANGUAGES USING COVERING INDEX Languages:_ILanguage (_ILanguage=?)",
-                           "SEARCH DATA USING COVERING INDEX DATA:_IKEY (_IKEY=?)", "USE TEMP B-TREE FOR ORDER BY"};
+                           "SEARCH DATA USING COVERING INDEX DATA:default order by key (_IKEY=?)",
+                           "USE TEMP B-TREE FOR ORDER BY"};
     }
 
     void searchesReadTheirEntriesInTheDefaultOrder()

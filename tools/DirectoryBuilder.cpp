@@ -289,6 +289,11 @@ void writeEntries(SqliteWriter& db, const BuildTable& table, const DirectoryCont
         // the engine walk it instead of sorting the whole directory.
         const QString first = OrderKeyColumn(content.defaultSort1), second = OrderKeyColumn(content.defaultSort2);
         index(QStringLiteral("default order"), {first, second});
+        // What a search on a related table finds it sorts in the default
+        // order, reaching each entry by its key: an index of the entry key
+        // and the two default sort keys alone is smaller than the key index
+        // above, and so quicker to reach for every entry found.
+        index(QStringLiteral("default order by key"), {kKeyColumn, first, second});
         // A search lists what it finds in the default order too. Led by the
         // default sort keys and holding every other order key and the entry
         // key, this index answers the conditions on any of DATA's fields, and
