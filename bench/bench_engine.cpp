@@ -1,7 +1,8 @@
 // The engine layer on a directory of a million entries, each figure beside
 // its floor: SQLite doing the same work on a connection opened exactly as the
-// engine opens its own (read-only, immutable, same pragmas and cache), with
-// its statements prepared once. Measured: the all-entries statement, rows
+// engine opens its own (read-only, immutable, mapped, same pragmas and
+// cache), with its statements prepared once. Measured: the all-entries
+// statement (alone and as a loop of fresh ones, with their page faults), rows
 // read at random positions, the search's binary-search probes, and the
 // memory a cursor holds per record.
 #include "Stopwatch.h"
@@ -17,6 +18,7 @@
 #include <QRandomGenerator>
 #include <cstdio>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -61,6 +63,14 @@ void readRow(sqlite3_stmt* byRowid, qint64 rowid)
     sqlite3_reset(byRowid);
 }
 
+// Page faults of the process so far that needed no reading from disk.
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void printRatio(const char* what, double engine, double floor, const char* unit, double scale, const char* target)
 {
     std::printf("  %-34s engine %9.3f %s   floor %9.3f %s   ratio %.2f%s\n", what, engine * scale, unit,
@@ -92,25 +102,47 @@ int main(int argc, char** argv)
     sqlite3* raw = floorConnection->handle();
     std::printf("Floors: SQLite on a connection opened as the engine opens its own, statements prepared once.\n");
 
-    // 1. All entries in the default order, up to a known record count.
+    // 1. All entries in the default order, up to a known record count: a
+    // loop of fresh Show Alls, each cursor released before the next is made,
+    // so that the figure does not rest on memory that happens to be reused.
     const QString all = QStringLiteral("SELECT * FROM [data] ORDER BY [Data].[_ILast|Name], [Data].[_IFirst|Name]");
     const Statement ordered = prepareOnce(raw, "SELECT rowid FROM DATA ORDER BY [_ILast|Name], [_IFirst|Name]");
-    double engineAll = 1e9, floorAll = 1e9;
+    constexpr int kShowAlls = 20;
+    double engineAll = 1e9, floorAll = 1e9, engineLoop = 1e9, floorLoop = 1e9;
+    long engineFaults = 0, floorFaults = 0;
     VCursorPtr cursor;
-    for (int run = 0; run < 7; ++run) {
-        {
-            Stopwatch watch;
+    for (int round = 0; round < 3; ++round) {
+        // The floor and the engine take turns run by run, so that a busy
+        // machine weighs on both loops alike.
+        double engineSum = 0, floorSum = 0;
+        engineFaults = floorFaults = 0;
+        for (int run = 0; run < kShowAlls; ++run) {
+            long faults = minorFaults();
+            Stopwatch floorWatch;
             walk(ordered.get());
-            floorAll = qMin(floorAll, watch.seconds());
+            const double floor = floorWatch.seconds();
+            floorFaults += minorFaults() - faults;
+            floorSum += floor;
+            floorAll = qMin(floorAll, floor);
+
+            cursor.reset();
+            faults = minorFaults();
+            Stopwatch engineWatch;
+            cursor = db.SqlSelect(all, 1, 2, 2);
+            sink = cursor->RecordCount();
+            const double engine = engineWatch.seconds();
+            engineFaults += minorFaults() - faults;
+            engineSum += engine;
+            engineAll = qMin(engineAll, engine);
         }
-        cursor.reset();
-        Stopwatch watch;
-        cursor = db.SqlSelect(all, 1, 2, 2);
-        sink = cursor->RecordCount();
-        engineAll = qMin(engineAll, watch.seconds());
+        floorLoop = qMin(floorLoop, floorSum);
+        engineLoop = qMin(engineLoop, engineSum);
     }
     std::printf("\nAll entries, default sort: SqlSelect to RecordCount (%d records)\n", cursor->RecordCount());
     printRatio("against the ordered rowid scan", engineAll, floorAll, "s ", 1, " (target <= 1.15)");
+    std::printf("  %d fresh ones in a loop: engine %.3f s, %ld page faults; floor %.3f s, %ld page faults; "
+                "ratio %.2f (target <= 1.15)\n",
+                kShowAlls, engineLoop, engineFaults, floorLoop, floorFaults, engineLoop / floorLoop);
     std::printf("  memory held by the cursor: %.1f bytes per record (target <= 16)\n", cursor->BytesPerRecord());
 
     // 2. Random rows, every field read, as the grid asks for them.

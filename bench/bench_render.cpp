@@ -33,7 +33,7 @@ volatile qsizetype sink;
 class BenchRenderer : public RenderHTML {
 public:
     using RenderHTML::RenderHTML;
-    void SetTemplate(const QByteArray& bytes) { mHTMLTemplate = TemplateText(bytes); }
+    void SetTemplate(const QByteArray& bytes) { RenderHTML::SetTemplate(TemplateText(bytes)); }
 };
 
 // The database file a disc folder's settings name.

@@ -1,5 +1,7 @@
 #include "Connection.h"
 
+#include "DatabaseEngine.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QStringList>
@@ -11,6 +13,11 @@ qint64 ConnectionCachePragma();
 }
 
 namespace {
+
+// How many steps of SQLite's virtual machine pass between two looks at the
+// clock: a few microseconds of work, so that the look costs nothing
+// measurable and a statement overruns its time by no more than that.
+constexpr int kStepsBetweenClockLooks = 1000;
 
 // A statement may only read what the directory stores: no writing to the
 // schema even where SQLite would allow it, no trust in functions the file
@@ -85,10 +92,14 @@ std::shared_ptr<Connection> Connection::Open(const FolderItem& file, int& errorN
         errorText = QStringLiteral("the SQL engine cannot be restricted to reading");
         return nullptr;
     }
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kLongestValue);
+    sqlite3_progress_handler(db, kStepsBetweenClockLooks, &Connection::onProgress, connection.get());
     // A file that is not a database shows only when it is first read.
-    QByteArray setup = "SELECT count(*) FROM sqlite_schema; PRAGMA query_only = 1;";
+    QByteArray setup = "SELECT count(*) FROM sqlite_schema; PRAGMA query_only = 1; PRAGMA mmap_size = "
+        + QByteArray::number(kMappedBytes) + ";";
     if (const qint64 cache = DatabaseEngine::ConnectionCachePragma())
         setup += " PRAGMA cache_size = " + QByteArray::number(cache) + ";";
+    const TimeLimit limit(*connection);
     if (sqlite3_exec(db, setup.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         errorNumber = sqlite3_errcode(db);
         errorText = QString::fromUtf8(sqlite3_errmsg(db));
@@ -96,6 +107,38 @@ std::shared_ptr<Connection> Connection::Open(const FolderItem& file, int& errorN
     }
     connection->mAuthorizer.install(db);
     return connection;
+}
+
+Connection::~Connection()
+{
+    mStatements.clear();
+    sqlite3_close_v2(mDb);
+}
+
+Connection::TimeLimit::TimeLimit(Connection& connection) : mConnection(connection), mSet(!connection.mTimed)
+{
+    mConnection.mTimed = true;
+}
+
+Connection::TimeLimit::~TimeLimit()
+{
+    if (mSet) {
+        mConnection.mTimed = false;
+        mConnection.mDeadline.reset();
+    }
+}
+
+int Connection::onProgress(void* self)
+{
+    Connection& connection = *static_cast<Connection*>(self);
+    if (!connection.mTimed)
+        return 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (!connection.mDeadline) {
+        connection.mDeadline = now + std::chrono::milliseconds(DatabaseEngine::StatementTimeLimit());
+        return 0;
+    }
+    return now > *connection.mDeadline ? 1 : 0;
 }
 
 std::optional<QString> Connection::rowidName(const QString& table)
@@ -111,6 +154,7 @@ std::optional<QString> Connection::rowidName(const QString& table)
 std::optional<QString> Connection::inspectRowidName(const QString& table)
 {
     ReadOnlyAuthorizer::Inspection inspection(mAuthorizer);
+    const TimeLimit limit(*this);
     // Only an ordinary table keeps its rows by rowid; a view or a virtual
     // table may number them any way or not at all.
     const QStringList kinds = inspect(mDb, "SELECT type || ':' || wr FROM pragma_table_list(?1)", table);
@@ -124,113 +168,30 @@ std::optional<QString> Connection::inspectRowidName(const QString& table)
     return std::nullopt;
 }
 
-Connection::~Connection()
-{
-    for (const Idle& idle : mIdle)
-        sqlite3_finalize(idle.stmt);
-    sqlite3_close_v2(mDb);
-}
-
 CachedStatement Connection::prepare(const QString& sql)
 {
     CachedStatement lent;
-    lent.mHash = qHash(sql);
-    for (auto idle = mIdle.rbegin(); idle != mIdle.rend(); ++idle) {
-        if (idle->hash == lent.mHash && idle->sql == sql) {
-            lent.mSql = std::move(idle->sql);
-            lent.mStmt = idle->stmt;
-            lent.mColumns = std::move(idle->columns);
-            lent.mOnRow = idle->onRow;
-            lent.mRowParameters = std::move(idle->rowParameters);
-            mIdle.erase(std::next(idle).base());
-            lent.mOwner = shared_from_this();
+    const size_t hash = qHash(sql);
+    if (!mStatements.lend(hash, sql, lent)) {
+        const QByteArray utf8 = sql.toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(mDb, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)
+                != SQLITE_OK
+            || !stmt) {
+            sqlite3_finalize(stmt);
             return lent;
         }
+        lent.mHash = hash;
+        lent.mSql = sql;
+        lent.mStmt = stmt;
     }
-    const QByteArray utf8 = sql.toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v3(mDb, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK
-        || !stmt) {
-        sqlite3_finalize(stmt);
-        return lent;
-    }
-    lent.mSql = sql;
-    lent.mStmt = stmt;
     lent.mOwner = shared_from_this();
     return lent;
 }
 
 std::shared_ptr<SelectPlan> Connection::planOf(const QString& sql)
 {
-    const auto known = mPlans.constFind(sql);
-    if (known != mPlans.constEnd())
-        return *known;
-    // Record queries differ in their key: the texts are many, and each is
-    // worth keeping only while its page is built.
-    if (mPlans.size() >= kPlanLimit)
-        mPlans.clear();
-    auto plan = std::make_shared<SelectPlan>();
-    plan->split = SplitSelect(sql, [this](const QString& table) { return rowidName(table); });
-    mPlans.insert(sql, plan);
-    return plan;
-}
-
-CachedStatement::~CachedStatement()
-{
-    giveBack();
-}
-
-CachedStatement& CachedStatement::operator=(CachedStatement&& other) noexcept
-{
-    if (this != &other) {
-        giveBack();
-        mOwner = std::move(other.mOwner);
-        mSql = std::move(other.mSql);
-        mHash = other.mHash;
-        mStmt = std::exchange(other.mStmt, nullptr);
-        mColumns = std::move(other.mColumns);
-        mOnRow = std::exchange(other.mOnRow, false);
-        mRowParameters = std::move(other.mRowParameters);
-    }
-    return *this;
-}
-
-std::shared_ptr<const ColumnLayout> CachedStatement::columns()
-{
-    if (!mColumns && mStmt)
-        mColumns = DescribeColumns(mStmt);
-    return mColumns;
-}
-
-bool CachedStatement::runForRow(const RowParameters& parameters)
-{
-    if (mOnRow && mRowParameters == parameters)
-        return true;
-    mOnRow = false;
-    sqlite3_reset(mStmt);
-    for (qsizetype i = 0; i < parameters.size(); ++i)
-        sqlite3_bind_int64(mStmt, int(i) + 1, parameters[i]);
-    if (sqlite3_step(mStmt) != SQLITE_ROW)
-        return false;
-    mOnRow = true;
-    mRowParameters = parameters;
-    return true;
-}
-
-void CachedStatement::giveBack()
-{
-    if (!mStmt)
-        return;
-    if (!mOnRow) {
-        sqlite3_reset(mStmt);
-        sqlite3_clear_bindings(mStmt);
-    }
-    std::vector<Connection::Idle>& idle = mOwner->mIdle;
-    if (idle.size() >= Connection::kIdleLimit) {
-        sqlite3_finalize(idle.front().stmt);
-        idle.erase(idle.begin());
-    }
-    idle.push_back({mHash, std::move(mSql), std::exchange(mStmt, nullptr), std::move(mColumns),
-                    std::exchange(mOnRow, false), std::move(mRowParameters)});
-    mOwner.reset();
+    return mPlans.planOf(sql, [this](const QString& text) {
+        return SplitSelect(text, [this](const QString& table) { return rowidName(table); });
+    });
 }

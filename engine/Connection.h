@@ -1,83 +1,42 @@
 #pragma once
 
-#include "ColumnLayout.h"
+#include "CachedStatement.h"
+#include "KeptOrders.h"
+#include "PlanCache.h"
 #include "ReadOnlyAuthorizer.h"
-#include "RowidList.h"
-#include "SelectRewriter.h"
+#include "StatementPool.h"
 #include "platform/FolderItem.h"
 
 #include <QHash>
 #include <QString>
-#include <QVarLengthArray>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <sqlite3.h>
-#include <vector>
-
-struct StatementDeleter {
-    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
-class Connection;
-
-// What is known of a statement's text: how it splits into its identity scan
-// and row fetch (if it does), and, once it has run, the rowids of a short
-// result. A detail page asks for the same record once for every field it
-// shows; the directory never changes, so neither do they.
-struct SelectPlan {
-    // Results up to this many rowids are kept.
-    static constexpr size_t kKeptRowids = 64;
-
-    std::optional<SelectSplit> split;
-    std::shared_ptr<const RowidList> rowids;
-};
-
-// A prepared statement lent out by its connection. It is the borrower's alone
-// until this object goes; then it waits for the next borrower of the same
-// text, reset and its parameters cleared, unless it stands on a row that it
-// was run for with runForRow: it keeps that row, which the next borrower
-// asking for the same row reads as it is (the directory never changes).
-class CachedStatement {
-public:
-    CachedStatement() = default;
-    ~CachedStatement();
-    CachedStatement(CachedStatement&& other) noexcept { *this = std::move(other); }
-    CachedStatement& operator=(CachedStatement&& other) noexcept;
-
-    sqlite3_stmt* get() const { return mStmt; }
-    explicit operator bool() const { return mStmt != nullptr; }
-    // The statement's result columns, read when first asked for.
-    std::shared_ptr<const ColumnLayout> columns();
-
-    // Puts the statement on its first row for these parameters (?1, ?2,
-    // ...), unless it already stands there; false when there is none.
-    using RowParameters = QVarLengthArray<qint64, 4>;
-    bool runForRow(const RowParameters& parameters);
-
-private:
-    friend class Connection;
-    void giveBack();
-
-    std::shared_ptr<Connection> mOwner;
-    QString mSql;
-    size_t mHash = 0;
-    sqlite3_stmt* mStmt = nullptr;
-    std::shared_ptr<const ColumnLayout> mColumns;
-    bool mOnRow = false; // stands on the row of mRowParameters
-    RowParameters mRowParameters;
-};
 
 // An open SQLite connection to a directory file, shared by the database
-// object and its cursors, closed when the last of them lets go. It keeps the
-// statements it prepared: the directory never changes, so a statement's text
-// says all there is to know about it.
+// object and its cursors, closed when the last of them lets go. Its
+// statements, plans and kept orders live with it: the file does not change
+// while it is open.
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
+    // No stored value is read that is longer than this many bytes: a
+    // directory's values are names, addresses, notes and paths, kilobytes at
+    // most, and one of a gigabyte would stall the window while it is copied
+    // and deciphered. Reading a longer one fails as "string or blob too
+    // big", and so does making one.
+    static constexpr int kLongestValue = 16 * 1024 * 1024;
+    // The part of the file SQLite reads through a memory map instead of
+    // copying each page into its cache. SQLite caps it at its own ceiling
+    // (2 GiB here); a larger file is read through the cache beyond that.
+    // Mapping is safe because the file is opened immutable: nothing writes
+    // it while the program runs.
+    static constexpr qint64 kMappedBytes = qint64(2) * 1024 * 1024 * 1024;
+
     // Opens the file as every directory is opened: read-only, taking no locks,
-    // with the engine's cache. Gives no connection, and sets the engine's
-    // error number and text, when the file is missing, no regular file, or
-    // no SQLite database.
+    // mapped, with the engine's cache. Gives no connection, and sets the
+    // engine's error number and text, when the file is missing, no regular
+    // file, or no SQLite database.
     static std::shared_ptr<Connection> Open(const FolderItem& file, int& errorNumber, QString& errorText);
 
     explicit Connection(sqlite3* db) : mDb(db) {}
@@ -92,10 +51,12 @@ public:
     // their own. No statement, with the engine's error pending on the
     // connection, when the text does not prepare.
     CachedStatement prepare(const QString& sql);
+    void giveBack(CachedStatement& loan) { mStatements.giveBack(loan); }
 
     // What is known of the statement of that text, worked out at its first
     // use.
     std::shared_ptr<SelectPlan> planOf(const QString& sql);
+    KeptOrders& keptOrders() { return mKeptOrders; }
 
     // The name through which the rows of `table` (its name as written in a
     // statement, unquoted) can be addressed: rowid, _rowid_ or oid, whichever
@@ -104,26 +65,36 @@ public:
     // no such table. Asked once per name: the directory never changes.
     std::optional<QString> rowidName(const QString& table);
 
+    // While one lasts, every statement the connection steps is interrupted,
+    // failing as "interrupted", once the steps have taken longer than the
+    // engine's time limit (DatabaseEngine::StatementTimeLimit): a file whose
+    // view recurses without end, or asks for endless work, cannot hold the
+    // program. The first of nested ones sets the clock.
+    class TimeLimit {
+    public:
+        explicit TimeLimit(Connection& connection);
+        ~TimeLimit();
+        TimeLimit(const TimeLimit&) = delete;
+        TimeLimit& operator=(const TimeLimit&) = delete;
+
+    private:
+        Connection& mConnection;
+        bool mSet;
+    };
+
 private:
-    friend class CachedStatement;
+    static int onProgress(void* self);
     std::optional<QString> inspectRowidName(const QString& table);
 
-    // Statements given back and waiting, the one given back longest ago
-    // first; beyond the limit the oldest is finalized.
-    struct Idle {
-        size_t hash;
-        QString sql;
-        sqlite3_stmt* stmt;
-        std::shared_ptr<const ColumnLayout> columns;
-        bool onRow;
-        CachedStatement::RowParameters rowParameters;
-    };
-    static constexpr size_t kIdleLimit = 32;
-    static constexpr qsizetype kPlanLimit = 256;
-
     sqlite3* mDb;
-    std::vector<Idle> mIdle;
+    StatementPool mStatements;
+    PlanCache mPlans;
+    KeptOrders mKeptOrders;
     ReadOnlyAuthorizer mAuthorizer;
-    QHash<QString, std::optional<QString>> mRowidNames;
-    QHash<QString, std::shared_ptr<SelectPlan>> mPlans;
+    QHash<QString, std::optional<QString>> mRowidNames; // asked once per name
+    // Whether a TimeLimit lasts, and when its statements run out of time:
+    // the clock is first read once they have taken a thousand steps, so
+    // that the many short statements never read it.
+    bool mTimed = false;
+    std::optional<std::chrono::steady_clock::time_point> mDeadline;
 };

@@ -10,6 +10,7 @@ bool started = false;
 qint64 cacheBytes = 0;
 bool throwExceptions = true;
 int debugLevel = 0;
+qint64 statementTimeLimit = 30000;
 
 // SQLite's cache_size in its own terms: a negative number of KiB.
 qint64 cacheSizePragma(qint64 bytes)
@@ -61,6 +62,16 @@ bool ThrowExceptions()
 void ThrowExceptions(bool enabled)
 {
     throwExceptions = enabled;
+}
+
+qint64 StatementTimeLimit()
+{
+    return statementTimeLimit;
+}
+
+void StatementTimeLimit(qint64 milliseconds)
+{
+    statementTimeLimit = milliseconds;
 }
 
 int DebugLevel()

@@ -19,6 +19,13 @@ void ShutDown();
 bool ThrowExceptions();
 void ThrowExceptions(bool enabled);
 
+// How long, in milliseconds, the engine lets one statement run before it
+// interrupts it and reports "interrupted": far longer than any search or
+// sort of a directory takes, so that only a file that asks for endless work
+// meets it. 30 seconds unless set.
+qint64 StatementTimeLimit();
+void StatementTimeLimit(qint64 milliseconds);
+
 // Kept for callers that set it; the engine writes no trace.
 int DebugLevel();
 void DebugLevel(int level);

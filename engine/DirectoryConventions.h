@@ -21,6 +21,15 @@ inline const QString kSearchTable = QStringLiteral("QSearch");
 // column the grid shows begins with it.
 inline const QString kOrderKeyPrefix = QStringLiteral("_I");
 
+// The order key of an empty value. Non-empty values are ranked from the key
+// after it upward, so the range from kEmptyOrderKey + 1 to kLastOrderKey
+// holds every entry that has a value. The directory builder ranks by these
+// and the search names them; neither writes the numbers itself.
+constexpr qint32 kEmptyOrderKey = 1;
+// The highest key a search names when it wants every value up to the end; no
+// table holds as many rows.
+constexpr qint32 kLastOrderKey = 9999999;
+
 // A table or column name between square brackets, the one quoting the
 // directory's statements use. Brackets have no escape, so a name holding "]"
 // (or a NUL, which would cut the statement short) cannot be written there

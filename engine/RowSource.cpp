@@ -49,27 +49,27 @@ void KeyedRows::select(int index)
     mSelected = index;
 }
 
-bool KeyedRows::fetch()
+int KeyedRows::read()
 {
-    if (mFetched == mSelected)
-        return mHasRow;
+    if (mRead == mSelected)
+        return mReadCode;
     CachedStatement::RowParameters rowids;
     const size_t base = size_t(mSelected) * size_t(mTables);
     for (int t = 0; t < mTables; ++t)
         rowids.append(mRowids->at(base + t));
-    mHasRow = mRow.runForRow(rowids);
-    mFetched = mSelected;
-    return mHasRow;
+    mReadCode = mRow.runForRow(rowids);
+    mRead = mSelected;
+    return mReadCode;
 }
 
 bool KeyedRows::isNull(int column)
 {
-    return !fetch() || sqlite3_column_type(mRow.get(), column) == SQLITE_NULL;
+    return read() != SQLITE_ROW || sqlite3_column_type(mRow.get(), column) == SQLITE_NULL;
 }
 
 QString KeyedRows::text(int column)
 {
-    return fetch() ? columnText(mRow.get(), column) : QString();
+    return read() == SQLITE_ROW ? columnText(mRow.get(), column) : QString();
 }
 
 double KeyedRows::bytesPerRow() const

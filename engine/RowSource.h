@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Connection.h"
+#include "CachedStatement.h"
 #include "RowidList.h"
 
 #include <QString>
@@ -35,15 +35,18 @@ public:
     QString text(int column) override;
     double bytesPerRow() const override;
 
-private:
-    bool fetch();
+    // Reads the selected row, unless it was read last: SQLITE_ROW when it
+    // was, otherwise the engine's code for why not (its error pending on
+    // the connection).
+    int read();
 
+private:
     CachedStatement mRow;
     int mTables;
     std::shared_ptr<const RowidList> mRowids;
     int mSelected = -1;
-    int mFetched = -1;   // the index whose values mRow holds
-    bool mHasRow = false;
+    int mRead = -1;             // the index whose values mRow holds
+    int mReadCode = SQLITE_DONE;
 };
 
 // Rows copied out of a statement that cannot be split.

@@ -1,28 +1,43 @@
 #include "RowidList.h"
 
+#include "RowidBlockPool.h"
+
 #include <cstdlib>
 #include <new>
 #include <utility>
 
+static_assert(RowidBlockPool::kBlockBytes == (size_t(1) << 14) * sizeof(quint32));
+
 RowidList::~RowidList()
 {
-    for (void* block : mBlocks)
-        std::free(block);
+    RowidBlockPool& pool = RowidBlockPool::Shared();
+    for (size_t b = 0; b < mBlocks.size(); ++b) {
+        const bool full = b + 1 < mBlocks.size() || mLastBlockSize == blockSize();
+        if (full)
+            pool.give(mBlocks[b]);
+        else
+            std::free(mBlocks[b]);
+    }
 }
 
 void RowidList::grow()
 {
-    if (!mBlocks.empty() && mLastBlockSize < kBlockSize) {
-        resizeLastBlock(qMin(2 * mLastBlockSize, kBlockSize));
+    if (!mBlocks.empty() && mLastBlockSize < blockSize()) {
+        resizeLastBlock(qMin(2 * mLastBlockSize, blockSize()));
         return;
     }
-    const size_t rowids = mBlocks.empty() ? kFirstBlockSize : kBlockSize;
-    void* block = std::malloc(rowids * width());
-    if (!block)
-        throw std::bad_alloc();
-    mBlocks.push_back(block);
-    mCapacity += rowids;
-    mLastBlockSize = rowids;
+    if (mBlocks.empty()) {
+        void* block = std::malloc(kFirstBlockSize * width());
+        if (!block)
+            throw std::bad_alloc();
+        mBlocks.push_back(block);
+        mCapacity = mLastBlockSize = kFirstBlockSize;
+        return;
+    }
+    mBlocks.reserve(mBlocks.size() + 1);
+    mBlocks.push_back(RowidBlockPool::Shared().take());
+    mCapacity += blockSize();
+    mLastBlockSize = blockSize();
 }
 
 void RowidList::resizeLastBlock(size_t rowids)
@@ -40,12 +55,16 @@ void RowidList::widen()
     // What the list holds so far is copied once into 64-bit blocks.
     RowidList wide;
     wide.mWide = true;
+    wide.mBlockBits = mBlockBits - 1;
+    wide.mBlockMask = (size_t(1) << wide.mBlockBits) - 1;
     for (size_t i = 0; i < mSize; ++i)
         wide.append(at(i));
     std::swap(mBlocks, wide.mBlocks);
     std::swap(mCapacity, wide.mCapacity);
     std::swap(mLastBlockSize, wide.mLastBlockSize);
-    mWide = true;
+    std::swap(mWide, wide.mWide);
+    std::swap(mBlockBits, wide.mBlockBits);
+    std::swap(mBlockMask, wide.mBlockMask);
 }
 
 void RowidList::trim()

@@ -5,10 +5,10 @@
 #include <vector>
 
 // The rowids of a result in its order. They are kept in blocks of a fixed
-// size, so a growing list never moves what it already holds (only the first
-// block grows up to that size, for the many short results), and in 32 bits
-// each while every rowid fits, as in every directory; a wider rowid widens
-// the whole list once.
+// size taken from the RowidBlockPool, so a growing list never moves what it
+// already holds (only the first block grows up to that size, for the many
+// short results), and in 32 bits each while every rowid fits, as in every
+// directory; a wider rowid widens the whole list once.
 class RowidList {
 public:
     RowidList() = default;
@@ -22,7 +22,7 @@ public:
             widen();
         if (mSize == mCapacity)
             grow();
-        const size_t offset = mSize & kBlockMask;
+        const size_t offset = mSize & mBlockMask;
         if (mWide)
             static_cast<qint64*>(mBlocks.back())[offset] = rowid;
         else
@@ -32,8 +32,8 @@ public:
 
     qint64 at(size_t index) const
     {
-        const void* block = mBlocks[index >> kBlockBits];
-        const size_t offset = index & kBlockMask;
+        const void* block = mBlocks[index >> mBlockBits];
+        const size_t offset = index & mBlockMask;
         return mWide ? static_cast<const qint64*>(block)[offset] : qint64(static_cast<const quint32*>(block)[offset]);
     }
 
@@ -44,12 +44,10 @@ public:
     size_t bytes() const { return mCapacity * width(); }
 
 private:
-    static constexpr int kBlockBits = 14;
-    static constexpr size_t kBlockSize = size_t(1) << kBlockBits; // rowids a block
-    static constexpr size_t kBlockMask = kBlockSize - 1;
     static constexpr size_t kFirstBlockSize = 16;
 
     size_t width() const { return mWide ? sizeof(qint64) : sizeof(quint32); }
+    size_t blockSize() const { return size_t(1) << mBlockBits; } // rowids a full block holds
     void grow();
     void resizeLastBlock(size_t rowids);
     void widen();
@@ -59,4 +57,6 @@ private:
     size_t mCapacity = 0;       // rowids the blocks can hold
     size_t mLastBlockSize = 0;  // rowids the last block can hold
     bool mWide = false;
+    int mBlockBits = 14;        // a full block holds 2^14 rowids of 32 bits, 2^13 of 64
+    size_t mBlockMask = (size_t(1) << 14) - 1;
 };

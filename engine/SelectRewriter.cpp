@@ -1,6 +1,6 @@
 #include "SelectRewriter.h"
 
-#include <QList>
+#include <QVarLengthArray>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -20,7 +20,10 @@ bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'
 
 // Tokens of the statement, comments and white space left out. Returns false
 // when the text cannot be tokenised (an unterminated quote or comment).
-bool tokenize(const QString& s, QList<Token>& tokens)
+// A statement's tokens; a directory's statements fit without allocating.
+using Tokens = QVarLengthArray<Token, 96>;
+
+bool tokenize(const QString& s, Tokens& tokens)
 {
     int depth = 0;
     qsizetype i = 0;
@@ -102,8 +105,7 @@ QString unquoted(QStringView name)
 
 std::optional<SelectSplit> SplitSelect(const QString& sql, const RowidNameLookup& rowidName)
 {
-    QList<Token> tokens;
-    tokens.reserve(sql.size() / 4 + 8);
+    Tokens tokens;
     if (!tokenize(sql, tokens))
         return std::nullopt;
     while (!tokens.isEmpty() && tokens.last().kind == Kind::Punct && sql[tokens.last().begin] == u';')
@@ -116,8 +118,11 @@ std::optional<SelectSplit> SplitSelect(const QString& sql, const RowidNameLookup
             return std::nullopt;
 
     auto text = [&](const Token& t) { return QStringView(sql).mid(t.begin, t.end - t.begin); };
+    // Keywords are ASCII: a first letter that differs in any case settles
+    // most comparisons before the whole word is compared.
     auto isWord = [&](const Token& t, QLatin1StringView word) {
         return t.kind == Kind::Word && t.end - t.begin == word.size()
+            && (sql[t.begin].unicode() | 0x20) == (word.front().unicode() | 0x20)
             && text(t).compare(word, Qt::CaseInsensitive) == 0;
     };
     auto isPunct = [&](const Token& t, char16_t c) { return t.kind == Kind::Punct && sql[t.begin] == c; };
@@ -164,8 +169,8 @@ std::optional<SelectSplit> SplitSelect(const QString& sql, const RowidNameLookup
     // The FROM list: "table [AS] [alias]" items separated by commas. Each
     // table's rows are addressed through its reference (the alias, or the
     // name when there is none) and its rowid's name.
-    QList<QStringView> references;
-    QStringList rowids;
+    QVarLengthArray<QStringView, 8> references;
+    QVarLengthArray<QString, 8> rowids;
     qsizetype item = from + 1;
     while (item < fromEnd) {
         qsizetype end = item;

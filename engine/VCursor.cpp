@@ -55,6 +55,10 @@ int VCursor::RecordCount() const
 
 VField* VCursor::Field(const QString& name)
 {
+    // Callers mostly spell a name as it is stored.
+    for (VField& field : mFields)
+        if (field.mInfo->name == name)
+            return &field;
     for (VField& field : mFields)
         if (field.mInfo->name.compare(name, Qt::CaseInsensitive) == 0)
             return &field;

@@ -7,6 +7,7 @@
 #include "platform/RuntimeException.h"
 
 #include <QRegularExpression>
+#include <new>
 #include <utility>
 
 namespace {
@@ -80,20 +81,37 @@ qint64 VDatabase::SqlExecute(const QString& sql)
 
 VCursorPtr VDatabase::SqlSelect(const QString& sql, int, int, int)
 {
+    return select(sql, false);
+}
+
+VCursorPtr VDatabase::SqlSelectKeepingOrder(const QString& sql)
+{
+    return select(sql, true);
+}
+
+VCursorPtr VDatabase::select(const QString& sql, bool keepOrder)
+{
     clearError();
     if (!mConnection) {
         fail(SQLITE_MISUSE, QStringLiteral("the database is not open"));
         return nullptr;
     }
     Result result;
-    // A plain SELECT runs as its identity scan and its row fetch, never as
-    // itself: together they hold every part of it, and each is a single
-    // statement that only reads. Anything else runs as written.
-    const std::shared_ptr<SelectPlan> plan = mConnection->planOf(sql);
-    if (plan->split)
-        result = selectKeyed(*plan);
-    if (!result.rows && mErrNumber == 0)
-        result = selectStored(sql);
+    try {
+        // A plain SELECT runs as its identity scan and its row fetch, never
+        // as itself: together they hold every part of it, and each is a
+        // single statement that only reads. Anything else runs as written.
+        const std::shared_ptr<SelectPlan> plan = mConnection->planOf(sql);
+        if (plan->split)
+            result = selectKeyed(sql, *plan, keepOrder);
+        if (!result.rows && mErrNumber == 0)
+            result = selectStored(sql);
+    } catch (const std::bad_alloc&) {
+        // A result too large for the memory left is a failed query, like
+        // any other, and the program goes on.
+        result = {};
+        fail(SQLITE_NOMEM, QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM)));
+    }
     if (!result.rows)
         return nullptr;
     VCursorPtr cursor(new VCursor(std::move(result.rows), std::move(result.columns)));
@@ -101,40 +119,54 @@ VCursorPtr VDatabase::SqlSelect(const QString& sql, int, int, int)
     return cursor;
 }
 
-VDatabase::Result VDatabase::selectKeyed(SelectPlan& plan)
+VDatabase::Result VDatabase::selectKeyed(const QString& sql, SelectPlan& plan, bool keepOrder)
 {
     const SelectSplit& split = *plan.split;
     CachedStatement row = mConnection->prepare(split.rowSql);
     if (!row || !sqlite3_stmt_readonly(row.get()))
         return {};
+    std::shared_ptr<const RowidList> rowids = plan.rowids;
+    if (!rowids && keepOrder)
+        rowids = mConnection->keptOrders().find(sql);
+    if (!rowids) {
+        // A split that does not prepare leaves the statement to run as
+        // written, which reports its own errors.
+        CachedStatement identity = mConnection->prepare(split.identitySql);
+        if (!identity || !sqlite3_stmt_readonly(identity.get()))
+            return {};
+        for (size_t i = 0; i < split.identityValues.size(); ++i) {
+            const int parameter = int(i) + 1;
+            if (const auto* number = std::get_if<qint64>(&split.identityValues[i])) {
+                sqlite3_bind_int64(identity.get(), parameter, *number);
+            } else {
+                const QByteArray& utf8 = std::get<QByteArray>(split.identityValues[i]);
+                sqlite3_bind_text(identity.get(), parameter, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+            }
+        }
+        const Connection::TimeLimit limit(*mConnection);
+        std::shared_ptr<const RowidList> scanned = KeyedRows::scan(identity.get(), split.tables);
+        if (!scanned) {
+            failFromEngine();
+            return {};
+        }
+        PlanCache::keepIfShort(plan, scanned);
+        if (keepOrder)
+            mConnection->keptOrders().keep(sql, scanned);
+        rowids = std::move(scanned);
+    }
     Result result;
     result.columns = row.columns();
-    if (plan.rowids) {
-        result.rows = std::make_unique<KeyedRows>(std::move(row), split.tables, plan.rowids);
-        return result;
-    }
-    // A split that does not prepare leaves the statement to run as written,
-    // which reports its own errors.
-    CachedStatement identity = mConnection->prepare(split.identitySql);
-    if (!identity || !sqlite3_stmt_readonly(identity.get()))
-        return {};
-    for (size_t i = 0; i < split.identityValues.size(); ++i) {
-        const int parameter = int(i) + 1;
-        if (const auto* number = std::get_if<qint64>(&split.identityValues[i])) {
-            sqlite3_bind_int64(identity.get(), parameter, *number);
-        } else {
-            const QByteArray& utf8 = std::get<QByteArray>(split.identityValues[i]);
-            sqlite3_bind_text(identity.get(), parameter, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+    auto rows = std::make_unique<KeyedRows>(std::move(row), split.tables, std::move(rowids));
+    // The cursor stands on its first record: a record that cannot be read
+    // fails the query, as it would if the statement ran as written.
+    if (rows->count() > 0) {
+        rows->select(0);
+        if (rows->read() != SQLITE_ROW) {
+            failFromEngine();
+            return {};
         }
     }
-    std::shared_ptr<const RowidList> rowids = KeyedRows::scan(identity.get(), split.tables);
-    if (!rowids) {
-        failFromEngine();
-        return {};
-    }
-    if (rowids->size() <= SelectPlan::kKeptRowids)
-        plan.rowids = rowids;
-    result.rows = std::make_unique<KeyedRows>(std::move(row), split.tables, std::move(rowids));
+    result.rows = std::move(rows);
     return result;
 }
 
@@ -170,6 +202,7 @@ VDatabase::Result VDatabase::selectStored(const QString& sql)
         return {};
     }
     auto stored = std::make_unique<StoredRows>();
+    const Connection::TimeLimit limit(*mConnection);
     if (!stored->load(statement.get())) {
         failFromEngine();
         return {};

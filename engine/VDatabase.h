@@ -38,7 +38,15 @@ public:
     // when the statement fails, is not a single statement, or would write.
     // The codes for cursor location, locking and direction are accepted as
     // they are: every cursor is read-only and can move both ways.
+    // A value longer than Connection::kLongestValue in the first record, a
+    // statement that runs past the engine's time limit, and memory that runs
+    // out fail alike.
     VCursorPtr SqlSelect(const QString& sql, int cursorLocation = 1, int lockType = 1, int direction = 1);
+    // As SqlSelect, and the database keeps the order of the result (which
+    // rows, in which order; not their values) for later calls with the same
+    // text, within the budget of KeptOrders: the next cursor of that text
+    // reads no more than the rows it is positioned on.
+    VCursorPtr SqlSelectKeepingOrder(const QString& sql);
 
     // 0 after a call that succeeded; otherwise the engine's error number.
     int ErrNumber() const { return mErrNumber; }
@@ -50,7 +58,8 @@ private:
         std::unique_ptr<RowSource> rows;
         std::shared_ptr<const ColumnLayout> columns;
     };
-    Result selectKeyed(SelectPlan& plan);
+    VCursorPtr select(const QString& sql, bool keepOrder);
+    Result selectKeyed(const QString& sql, SelectPlan& plan, bool keepOrder);
     Result selectStored(const QString& sql);
 
     void clearError();

@@ -21,7 +21,7 @@ const QString kSort2 = QStringLiteral("First Name");
 class FuzzRenderer : public RenderHTML {
 public:
     using RenderHTML::RenderHTML;
-    void SetTemplate(const QByteArray& bytes) { mHTMLTemplate = TemplateText(bytes); }
+    void SetTemplate(const QByteArray& bytes) { RenderHTML::SetTemplate(TemplateText(bytes)); }
 };
 
 directory::DirectoryContent content()

@@ -7,50 +7,17 @@
 #include "platform/TextEncoding.h"
 #include "platform/TextStream.h"
 
-#include <algorithm>
-
-
-using templatetext::Between;
-using templatetext::kHtmlEnd;
-using templatetext::kIf;
-using templatetext::kIfEnd;
-using templatetext::kTitleBar;
-using templatetext::kTitleBarEnd;
-using templatetext::kRelTable;
 using templatetext::kData;
-using templatetext::InStr;
-using templatetext::Left;
+using templatetext::kRelTable;
+using templatetext::kTitleBar;
 
 namespace {
 
-// Section tags are tried in this order, whatever order they stand in.
-const QString kSectionStarts[] = {QStringLiteral("<UL>"), QStringLiteral("<UR>"), QStringLiteral("<LL>"),
-                                  QStringLiteral("<LR>")};
-const QString kSectionEnds[] = {QStringLiteral("</UL>"), QStringLiteral("</UR>"), QStringLiteral("</LL>"),
-                                QStringLiteral("</LR>")};
-constexpr qint32 kSectionStartLength = 4;
-constexpr qint32 kSectionEndLength = 5;
-
-// Every position of the tag in the text, 1-based and ascending.
-std::vector<qint32> positionsOf(const QString& text, const QString& tag)
-{
-    std::vector<qint32> positions;
-    for (qsizetype at = text.indexOf(tag); at >= 0; at = text.indexOf(tag, at + 1))
-        positions.push_back(qint32(at + 1));
-    return positions;
-}
-
-// The first occurrence at or after `from` of the first kind of tag that
-// occurs there at all, or -1.
-qint32 firstOfFirstKind(const std::array<std::vector<qint32>, 4>& kinds, qint32 from)
-{
-    for (const std::vector<qint32>& positions : kinds) {
-        const auto at = std::lower_bound(positions.begin(), positions.end(), std::max(from, 1));
-        if (at != positions.end())
-            return *at;
-    }
-    return -1;
-}
+// The folder placeholders, in the order in which they are replaced.
+constexpr int kPlaceholders = 5;
+const QString kPlaceholderTags[kPlaceholders] = {QStringLiteral("<MEDIA>"), QStringLiteral("<DATAPATH>"),
+                                                 QStringLiteral("<GRAPHIC>"), QStringLiteral("<IMAGE>"),
+                                                 QStringLiteral("<PHOTO>")};
 
 } // namespace
 
@@ -80,11 +47,18 @@ void RenderHTML::Initialize()
         // The file's bytes come through one to one so that the encoding can
         // be decided from them; a file that cannot be read is not caught.
         const QByteArray bytes = platform::ToBytes(platform::ReadTextFile(file, platform::Encoding::Latin1));
-        mHTMLTemplate = TemplateText(bytes);
+        SetTemplate(TemplateText(bytes));
     } else {
         ReportError(QStringLiteral("Error opening the template file: ") + m_sDataPath
                     + QStringLiteral("dyntemplate.det"));
+        SetTemplate(QString());
     }
+}
+
+void RenderHTML::SetTemplate(const QString& text)
+{
+    mHTMLTemplate = text;
+    mPage = templateplan::ReadPage(mHTMLTemplate);
 }
 
 void RenderHTML::ReportError(const QString& message) const
@@ -96,139 +70,150 @@ QString RenderHTML::BuildDetails(const QString&, qint32 key, const QString& sour
 {
     Key = key;
     m_sSource = source;
-    const QString& tpl = mHTMLTemplate;
-
-    const qint32 documentEnd = InStr(1, tpl, kHtmlEnd);
-    if (documentEnd == 0)
+    if (!mPage.hasEnd)
         ReportError(QStringLiteral("Template Error: Unable to Find HTML end tag"));
-    qint32 sectionStart = TestSectionStartTag(tpl, 1);
 
     QString& printString = mServices.PrintString();
     printString.clear();
 
     QString page;
-    qint32 position = 1;
-    // Whether the page can be finished with the template's text up to its
-    // "</HTML>": not when there is none, and not after a section without an
-    // end tag, since the template's own tags would then reach the user.
-    bool finish = documentEnd > 0;
-    while (finish && sectionStart != -1 && sectionStart < documentEnd) {
-        page += Between(tpl, position, sectionStart);
-        const qint32 sectionEnd = TestSectionEndTag(tpl, sectionStart + kSectionStartLength);
-        if (sectionEnd == -1) {
-            ReportError(QStringLiteral("Template Error: Unable to Find Section end tag"));
-            finish = false;
-            break;
-        }
-        QString section = Between(tpl, sectionStart + kSectionStartLength, sectionEnd + kSectionEndLength);
-        Section(section);
+    page.reserve(mHTMLTemplate.size() * 2);
+    for (const templateplan::Page::Part& part : mPage.parts) {
+        page += part.before;
+        const QString section = Section(part.section);
         page += section;
         printString += section;
-        position = sectionEnd + kSectionEndLength;
-        sectionStart = TestSectionStartTag(tpl, position);
     }
-    // A section that began before "</HTML>" may end after it; the page then
-    // ends with that section, and nothing of the template behind it is shown.
-    if (finish && position <= documentEnd)
-        page += Between(tpl, position, documentEnd + qint32(kHtmlEnd.size()));
-
-    // Values read from the directory may name the folders too, so the whole
-    // page is searched, in this order.
-    page.replace(QStringLiteral("<MEDIA>"), m_sMediaPath);
-    page.replace(QStringLiteral("<DATAPATH>"), m_sDataPath);
-    page.replace(QStringLiteral("<GRAPHIC>"), m_sMediaPath);
-    page.replace(QStringLiteral("<IMAGE>"), m_sMediaPath);
-    page.replace(QStringLiteral("<PHOTO>"), m_sPhotoPath);
+    if (mPage.beforeUnterminated) {
+        page += *mPage.beforeUnterminated;
+        ReportError(QStringLiteral("Template Error: Unable to Find Section end tag"));
+    }
+    if (mPage.trailing)
+        page += *mPage.trailing;
+    replacePlaceholders(page);
     return page;
 }
 
-const RenderHTML::SectionTags& RenderHTML::sectionTags(const QString& text) const
+void RenderHTML::replacePlaceholders(QString& page) const
 {
-    if (mSectionTags.text.constData() != text.constData() || mSectionTags.text.size() != text.size()
-        || mSectionTags.text.isNull() != text.isNull()) {
-        mSectionTags.text = text;
-        for (size_t kind = 0; kind < 4; ++kind) {
-            mSectionTags.starts[kind] = positionsOf(text, kSectionStarts[kind]);
-            mSectionTags.ends[kind] = positionsOf(text, kSectionEnds[kind]);
+    // Values read from the directory may name the folders too, so the whole
+    // page is searched, placeholder by placeholder in their order. A path
+    // put in place of one can make a later placeholder only if it holds "<"
+    // or ">", is empty (the texts beside it meet) or stands inside one;
+    // otherwise one pass over the page finds every placeholder that the
+    // passes one after the other would.
+    const QString* values[kPlaceholders] = {&m_sMediaPath, &m_sDataPath, &m_sMediaPath, &m_sMediaPath, &m_sPhotoPath};
+    auto makesNone = [](const QString& path) {
+        if (path.isEmpty() || path.contains(u'<') || path.contains(u'>'))
+            return false;
+        for (const QString& tag : kPlaceholderTags) {
+            if (tag.contains(path))
+                return false;
+        }
+        return true;
+    };
+    if (!makesNone(m_sMediaPath) || !makesNone(m_sDataPath) || !makesNone(m_sPhotoPath)) {
+        for (int p = 0; p < kPlaceholders; ++p)
+            page.replace(kPlaceholderTags[p], *values[p]);
+        return;
+    }
+    QString replaced;
+    qsizetype copied = 0;
+    for (qsizetype at = page.indexOf(u'<'); at >= 0; at = page.indexOf(u'<', at + 1)) {
+        // Most "<" open a tag of the page's own, which no placeholder's
+        // second letter begins.
+        const char16_t second = at + 1 < page.size() ? page[at + 1].unicode() : u'\0';
+        if (second != u'M' && second != u'D' && second != u'G' && second != u'I' && second != u'P')
+            continue;
+        const QStringView rest = QStringView(page).mid(at);
+        for (int p = 0; p < kPlaceholders; ++p) {
+            if (rest.startsWith(kPlaceholderTags[p])) {
+                if (replaced.isEmpty())
+                    replaced.reserve(page.size() + 256);
+                replaced += QStringView(page).mid(copied, at - copied);
+                replaced += *values[p];
+                copied = at + kPlaceholderTags[p].size();
+                at = copied - 1;
+                break;
+            }
         }
     }
-    return mSectionTags;
+    if (copied == 0)
+        return;
+    replaced += QStringView(page).mid(copied);
+    page = replaced;
 }
 
 qint32 RenderHTML::TestSectionStartTag(const QString& text, qint32 from) const
 {
-    return firstOfFirstKind(sectionTags(text).starts, from);
+    return templateplan::SectionStart(text, from);
 }
 
 qint32 RenderHTML::TestSectionEndTag(const QString& text, qint32 from) const
 {
-    return firstOfFirstKind(sectionTags(text).ends, from);
+    return templateplan::SectionEnd(text, from);
 }
 
 void RenderHTML::Section(QString& text)
 {
-    qint32 blockStart = InStr(1, text, kIf);
-    const QString lead = Left(text, blockStart - 1);
+    text = Section(templateplan::ReadSection(text));
+}
+
+QString RenderHTML::Section(const templateplan::Section& section)
+{
     QString collected;
-    while (blockStart > 0) {
-        const qint32 blockEnd = InStr(blockStart + qint32(kIf.size()), text, kIfEnd);
-        if (blockEnd == 0) {
-            // The unclosed block shows nothing, and the scan of the section
-            // ends with it.
-            ReportError(QStringLiteral("Template Error: Unable to Find IF end tag"));
-            break;
-        }
-        const QString block = Between(text, blockStart + qint32(kIf.size()), blockEnd + qint32(kIfEnd.size()));
+    for (const templateplan::IfBlock& block : section.blocks)
         collected += SubSection(block);
-        blockStart = InStr(blockEnd + qint32(kIfEnd.size()), text, kIf);
-    }
+    // The unclosed block shows nothing, and the scan of the section ends
+    // with it.
+    if (section.unclosed)
+        ReportError(QStringLiteral("Template Error: Unable to Find IF end tag"));
     // A section whose blocks all show nothing disappears, lead included.
-    text = collected.isEmpty() ? QString() : lead + collected;
+    return collected.isEmpty() ? QString() : section.lead + collected;
 }
 
 QString RenderHTML::SubSection(const QString& block)
 {
-    if (block.contains(kTitleBar))
-        return ProcessTitleBarTag(block);
-    if (block.contains(kRelTable))
-        return ProcessRelTableTag(block);
-    if (block.contains(kData))
-        return ProcessDataTag(block);
+    return SubSection(templateplan::ReadIfBlock(block));
+}
+
+QString RenderHTML::SubSection(const templateplan::IfBlock& block)
+{
+    switch (block.kind) {
+    case templateplan::IfBlock::Kind::TitleBar:
+        return ProcessTitleBarTag(block.titleBar);
+    case templateplan::IfBlock::Kind::RelTable:
+        return ProcessRelTableTag(block.relTable);
+    case templateplan::IfBlock::Kind::Data:
+        return ProcessDataTag(block.data);
+    case templateplan::IfBlock::Kind::Nothing:
+        break;
+    }
     return {};
 }
 
 QString RenderHTML::ProcessTitleBarTag(const QString& block)
 {
-    qint32 tagStart = InStr(1, block, kTitleBar);
-    const QString lead = Left(block, tagStart - 1);
+    return ProcessTitleBarTag(templateplan::ReadTitleBarBlock(block));
+}
+
+QString RenderHTML::ProcessTitleBarTag(const templateplan::TitleBarBlock& block)
+{
+    using Kind = templateplan::TitleBarBlock::Tag::Kind;
     QString value;
-    qint32 afterLastTag = 0; // just after the last "</TITLEBAR>"
-    qint32 unclosedAt = 0;   // where an unclosed "<TITLEBAR>" cuts the block off
-    while (tagStart > 0) {
-        const qint32 contentStart = tagStart + qint32(kTitleBar.size());
-        const qint32 tagEnd = InStr(contentStart, block, kTitleBarEnd);
-        if (tagEnd == 0) {
-            ReportError(QStringLiteral("Template Error: Unable to Find TITLEBAR end tag"));
-            unclosedAt = tagStart;
-            break;
-        }
-        const QString content = Between(block, contentStart, tagEnd);
-        if (content.contains(kRelTable))
-            value = ProcessRelTableTag(content);
-        else if (content.contains(kData))
-            value = ProcessDataTag(content);
-        afterLastTag = tagEnd + qint32(kTitleBarEnd.size());
-        tagStart = InStr(afterLastTag, block, kTitleBar);
+    for (const templateplan::TitleBarBlock::Tag& tag : block.tags) {
+        if (tag.kind == Kind::RelTable)
+            value = ProcessRelTableTag(tag.relTable);
+        else if (tag.kind == Kind::Data)
+            value = ProcessDataTag(tag.data);
     }
+    if (block.unclosed)
+        ReportError(QStringLiteral("Template Error: Unable to Find TITLEBAR end tag"));
     if (value.isEmpty())
         return {};
 
     m_sTitleBarText = value;
     // The tail runs up to the block's "</IF>"; an unclosed TITLEBAR tag and
     // whatever follows it show nothing.
-    qint32 tailEnd = InStr(1, block, kIfEnd);
-    if (unclosedAt > 0 && unclosedAt < tailEnd)
-        tailEnd = unclosedAt;
-    const QString tail = tailEnd > 0 ? Between(block, afterLastTag, tailEnd) : QString();
-    return lead + value + tail;
+    return block.lead + value + block.tail;
 }

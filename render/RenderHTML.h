@@ -1,13 +1,12 @@
 #pragma once
 
+#include "TemplatePlan.h"
 #include "services/AppServices.h"
 #include "engine/VCursor.h"
 #include "platform/MemoryBlock.h"
 
 #include <QByteArray>
 #include <QString>
-#include <array>
-#include <vector>
 
 // Turns one directory record into the HTML page of the detail view.
 //
@@ -19,7 +18,8 @@
 // an entry might have and each page shows the ones this entry has.
 //
 // Every tag runs its own query for the record's _IKEY and deciphers what it
-// reads; nothing is kept from one tag or page to the next. Each problem is
+// reads; no value is kept from one tag or page to the next, only the
+// template's structure, read once with the template. Each problem is
 // reported once in a message box and the page is built on regardless.
 //
 // Scanning positions are 1-based, 0 meaning "not found" (see TemplateText.h);
@@ -47,19 +47,33 @@ public:
 
 protected:
     void ReportError(const QString& message) const;
+    // Takes `text` as the template and reads its structure; Initialize does
+    // this with the template file's text.
+    void SetTemplate(const QString& text);
+
+    // The operations that render a piece of a template come in two forms:
+    // one for the piece's text, which reads the text's structure and renders
+    // it, and one for the structure read once with the template, which the
+    // page walk uses. Both show the same text and report the same problems.
 
     // --- the page: sections, IF blocks, TITLEBAR --------------------------
     qint32 TestSectionStartTag(const QString& text, qint32 from) const;
     qint32 TestSectionEndTag(const QString& text, qint32 from) const;
     void Section(QString& text);
+    QString Section(const templateplan::Section& section);
     QString SubSection(const QString& block);
+    QString SubSection(const templateplan::IfBlock& block);
     QString ProcessTitleBarTag(const QString& block);
+    QString ProcessTitleBarTag(const templateplan::TitleBarBlock& block);
 
     // --- DATA tags and their brackets ---------------------------------------
     QString ProcessDataTag(const QString& text) const;
+    QString ProcessDataTag(const templateplan::DataBlock& block) const;
     bool OpenBracket(const QString& content, qint32& position) const;
     void CommaBeforeDataString(QString& content) const;
+    QString CommaBeforeDataString(const templateplan::DataContent& data) const;
     bool OpenAndQueryRecordset(VCursorPtr& cursor, const QString& table) const;
+    bool OpenAndQueryRecordset(VCursorPtr& cursor, const templateplan::TableName& table) const;
     bool GetFieldString(const QString& content, qint32 position, QString& field) const;
     void ProcessDataString(QString& content, const VCursorPtr& cursor, const QString& field, const QString& table,
                            qint32 position) const;
@@ -69,8 +83,11 @@ protected:
 
     // --- RELTABLE tags ------------------------------------------------------
     QString ProcessRelTableTag(const QString& text) const;
+    QString ProcessRelTableTag(const templateplan::RelTableBlock& block) const;
     void MoveThroughRelTableRecords(const QString& content, const VCursorPtr& cursor, const QString& table,
                                     QString& rows) const;
+    void MoveThroughRelTableRecords(const templateplan::RelTableTag& tag, const VCursorPtr& cursor,
+                                    const QString& table, QString& rows) const;
     void ValidateRelTableString(QString text, qint32 start, QString endTag, QString rows, QString result) const;
 
     // --- field values ---------------------------------------------------------
@@ -90,15 +107,17 @@ protected:
     QString m_sPhotoPath;   // m_sMediaPath + "photos\", for <PHOTO>
 
 private:
-    // Where each section tag stands in the template, found once for the
-    // template: every page asks for the next section tag at every section.
-    struct SectionTags {
-        // The text the positions are of, held so that its characters stay
-        // where they are: a text at the same place is the same text.
-        QString text;
-        std::array<std::vector<qint32>, 4> starts; // 1-based, ascending, per kind
-        std::array<std::vector<qint32>, 4> ends;
-    };
-    const SectionTags& sectionTags(const QString& text) const;
-    mutable SectionTags mSectionTags;
+    // A value shown in place of a bracket: the field's deciphered value in
+    // the cursor's current row between the texts around its bracket, or
+    // nothing when the field cannot be read or is empty.
+    QString bracketValue(const QString& prefix, const QString& suffix, const VCursorPtr& cursor, const QString& field,
+                         const QString& column, const QString& table) const;
+    // The stored text of a column, reported by its field name when it cannot
+    // be read.
+    bool readStored(const QString& column, const QString& field, const VCursorPtr& cursor, QString& stored,
+                    const QString& table) const;
+    void replacePlaceholders(QString& page) const;
+
+    // The structure of mHTMLTemplate, read with it.
+    templateplan::Page mPage;
 };

@@ -6,92 +6,90 @@
 #include "RenderHTML.h"
 
 #include "TemplateText.h"
+#include "engine/DirectoryConventions.h"
 #include "platform/Strings.h"
 
-using templatetext::Between;
-using templatetext::kIfEnd;
-using templatetext::InStr;
 using templatetext::Left;
-using templatetext::Mid;
 
 namespace {
 
-const QString kListOpen = QStringLiteral("<,[");
-const QString kValueOpen = QStringLiteral("<[");
-const QString kListClose = QStringLiteral("],>");
-const QString kValueClose = QStringLiteral("]>");
-const QString kNameMark = QStringLiteral("].[");
 const QString kListJoin = QStringLiteral(", ");
 
 } // namespace
 
 QString RenderHTML::ProcessDataTag(const QString& text) const
 {
-    const templatetext::DataTagScan scan = templatetext::ScanDataTags(text);
-    if (scan.first == 0)
+    return ProcessDataTag(templateplan::ReadDataBlock(text));
+}
+
+QString RenderHTML::ProcessDataTag(const templateplan::DataBlock& block) const
+{
+    if (!block.hasTag)
         return {};
 
     QString out;
     QString previous;
-    for (const templatetext::DataTag& tag : scan.tags) {
+    for (const templateplan::DataBlock::Tag& tag : block.tags) {
         // A tag that cannot be read as a bracket shows as it was written, so
         // that the template's author sees which one is wrong.
-        QString value = tag.content;
-        qint32 position = 0;
-        if (OpenBracket(tag.content, position)) {
-            CommaBeforeDataString(value);
+        const templateplan::DataContent& data = tag.data;
+        QString value = data.content;
+        if (data.list) {
+            value = CommaBeforeDataString(data);
+        } else if (!data.table.bracket.ok()) {
+            ReportError(data.table.bracket.error);
         } else {
-            QString table;
-            QString field;
             VCursorPtr cursor; // this tag's own query, given up with the tag
-            if (GetTableString(tag.content, table) && OpenAndQueryRecordset(cursor, table)
-                && GetFieldString(tag.content, position, field))
-                ProcessDataString(value, cursor, field, table, position);
+            if (OpenAndQueryRecordset(cursor, data.table)) {
+                if (!data.field.ok())
+                    ReportError(data.field.error);
+                else
+                    value = bracketValue(data.prefix, data.suffix, cursor, data.field.name, data.column,
+                                         data.table.bracket.name);
+            }
         }
         templatetext::AppendBySeparatorRule(out, tag.separator, previous, value);
         previous = value;
     }
-    if (scan.unclosedAt > 0)
+    if (block.unclosed)
         ReportError(QStringLiteral("Template Error: Unable to Find DATA end tag"));
     if (out.isEmpty())
         return {};
-
     // The content of a TITLEBAR tag holds no "</IF>" and so has no tail.
-    qint32 tailEnd = InStr(1, text, kIfEnd);
-    if (tailEnd == 0)
-        return scan.lead + out;
-    // An unclosed tag and whatever follows it show nothing.
-    if (scan.unclosedAt > 0 && scan.unclosedAt < tailEnd)
-        tailEnd = scan.unclosedAt;
-    return scan.lead + out + Between(text, scan.afterLast, tailEnd);
+    return block.tail ? block.lead + out + *block.tail : block.lead + out;
 }
 
 bool RenderHTML::OpenBracket(const QString& content, qint32& position) const
 {
-    // A list bracket anywhere makes the whole tag a list, even behind a value
-    // bracket.
-    position = InStr(1, content, kListOpen);
-    if (position > 0)
-        return true;
-    position = InStr(1, content, kValueOpen);
-    return false;
+    return templateplan::OpenBracket(content, position);
 }
 
 void RenderHTML::CommaBeforeDataString(QString& content) const
 {
-    QString table;
-    QString field;
-    VCursorPtr cursor;
-    if (!GetTableString(content, table) || !OpenAndQueryRecordset(cursor, table) || !GetFieldString(content, 0, field)
-        || !cursor || !cursor->FirstRecord()) {
-        content.clear();
-        return;
+    content = CommaBeforeDataString(templateplan::ReadDataContent(content));
+}
+
+QString RenderHTML::CommaBeforeDataString(const templateplan::DataContent& data) const
+{
+    const QString& table = data.table.bracket.name;
+    if (!data.table.bracket.ok()) {
+        ReportError(data.table.bracket.error);
+        return {};
     }
+    VCursorPtr cursor;
+    if (!OpenAndQueryRecordset(cursor, data.table))
+        return {};
+    if (!data.field.ok()) {
+        ReportError(data.field.error);
+        return {};
+    }
+    if (!cursor || !cursor->FirstRecord())
+        return {};
     // Rows without a readable, non-empty value leave no gap in the list.
     QString list;
     do {
         QString stored;
-        if (!GetEncryptedString(field, cursor, stored, table))
+        if (!readStored(data.column, data.field.name, cursor, stored, table))
             continue;
         QString plain;
         DecryptString(stored, plain);
@@ -101,22 +99,17 @@ void RenderHTML::CommaBeforeDataString(QString& content) const
             list += kListJoin;
         list += plain;
     } while (cursor->NextRecord());
-    content = list;
+    return list;
 }
 
-bool RenderHTML::GetFieldString(const QString& content, qint32 position, QString& field) const
+bool RenderHTML::GetFieldString(const QString& content, qint32, QString& field) const
 {
-    OpenBracket(content, position);
-    const qint32 mark = InStr(position, content, kNameMark);
-    if (mark == 0)
+    const templateplan::BracketName name = templateplan::FieldOf(content);
+    if (name.ok() && name.name.isEmpty())
         return true; // no field part at all: the caller keeps the field it had
-    const qint32 nameStart = mark + qint32(kNameMark.size());
-    qint32 close = 0;
-    CloseBracket(content, nameStart, close);
-    // A name with no closing bracket after it has no end; it counts as missing.
-    field = close > 0 ? Between(content, nameStart, close) : QString();
-    if (field.isEmpty()) {
-        ReportError(QStringLiteral("Error! Tag does not contain a field name.") + platform::EndOfLine() + content);
+    field = name.name;
+    if (!name.ok()) {
+        ReportError(name.error);
         return false;
     }
     return true;
@@ -125,34 +118,30 @@ bool RenderHTML::GetFieldString(const QString& content, qint32 position, QString
 void RenderHTML::ProcessDataString(QString& content, const VCursorPtr& cursor, const QString& field,
                                    const QString& table, qint32 position) const
 {
-    const QString prefix = Left(content, position - 1);
+    content = bracketValue(Left(content, position - 1), templateplan::SuffixFrom(content, position), cursor, field,
+                           directory::BarSpelled(field), table);
+}
+
+QString RenderHTML::bracketValue(const QString& prefix, const QString& suffix, const VCursorPtr& cursor,
+                                 const QString& field, const QString& column, const QString& table) const
+{
     QString stored;
-    if (!GetEncryptedString(field, cursor, stored, table) || stored.isEmpty()) {
+    if (!readStored(column, field, cursor, stored, table) || stored.isEmpty()) {
         // A field the entry does not fill in takes its surrounding words
         // with it.
-        content.clear();
-        return;
+        return {};
     }
     QString plain;
     DecryptString(stored, plain);
-    qint32 close = 0;
-    const qint32 closeLength = CloseBracket(content, position, close) ? qint32(kListClose.size())
-                                                                      : qint32(kValueClose.size());
-    const QString suffix = close > 0 ? Mid(content, close + closeLength) : QString();
-    content = prefix + plain + suffix;
+    return prefix + plain + suffix;
 }
 
 bool RenderHTML::GetTableString(const QString& content, QString& table) const
 {
-    qint32 bracket = 0;
-    const qint32 nameStart = OpenBracket(content, bracket) ? bracket + qint32(kListOpen.size())
-                                                           : bracket + qint32(kValueOpen.size());
-    const qint32 nameEnd = InStr(nameStart, content, kNameMark);
-    // A name with no "].[" after it has no end; it counts as missing.
-    table = nameEnd > 0 ? Between(content, nameStart, nameEnd) : QString();
-    if (table.isEmpty()) {
-        ReportError(QStringLiteral("Error! TABLE tag does not contain a table name.") + platform::EndOfLine()
-                    + content);
+    const templateplan::BracketName name = templateplan::TableOf(content);
+    table = name.name;
+    if (!name.ok()) {
+        ReportError(name.error);
         return false;
     }
     return true;
@@ -160,10 +149,5 @@ bool RenderHTML::GetTableString(const QString& content, QString& table) const
 
 bool RenderHTML::CloseBracket(const QString& content, qint32 start, qint32& position) const
 {
-    // A list's closing bracket wins wherever it stands, even behind a value's.
-    position = InStr(start, content, kListClose);
-    if (position > 0)
-        return true;
-    position = InStr(start, content, kValueClose);
-    return false;
+    return templateplan::CloseBracket(content, start, position);
 }

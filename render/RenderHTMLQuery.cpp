@@ -24,33 +24,34 @@ Blowfish& appFish(const AppServices& services)
 
 bool RenderHTML::OpenAndQueryRecordset(VCursorPtr& cursor, const QString& table) const
 {
+    return OpenAndQueryRecordset(cursor, templateplan::RecordTable(table));
+}
+
+bool RenderHTML::OpenAndQueryRecordset(VCursorPtr& cursor, const templateplan::TableName& table) const
+{
     const std::shared_ptr<VDatabase> database = mServices.Database();
     if (!database) {
         // Without a database this is shown directly, not as a renderer error.
         platform::Dialogs::instance().MsgBox(QStringLiteral("timeout occurred."));
         return false;
     }
+    const QString& name = table.bracket.name;
     try {
-        // Table names come from the template and cannot always be written
-        // into a statement faithfully.
-        const std::optional<QString> name = directory::QuoteName(table);
-        if (!name)
+        if (!table.queryHead)
             throw RuntimeException(QStringLiteral("The table name cannot be quoted."));
         // The key is written as plain decimal digits, with a minus sign for a
         // negative key and "0" for zero, so that every key makes a statement.
-        const QString sql = QStringLiteral("SELECT * FROM ") + *name + QStringLiteral(" WHERE (") + *name
-            + QStringLiteral(".[_IKEY]=") + QString::number(Key) + u')';
-        cursor = database->SqlSelect(sql, 1, 2, 1);
+        cursor = database->SqlSelect(*table.queryHead + QString::number(Key) + u')', 1, 2, 1);
         if (const int error = database->ErrNumber()) {
             // The query counts as made: the caller finds no cursor, or an
             // empty one, and shows nothing for it.
             ReportError(QStringLiteral("Error ") + QString::number(error)
-                        + QStringLiteral(" retrieving information from table named: ") + table
+                        + QStringLiteral(" retrieving information from table named: ") + name
                         + platform::EndOfLine() + database->ErrString());
         }
         return true;
     } catch (const std::exception&) {
-        ReportError(QStringLiteral("Error! Details could not query the table named ") + table);
+        ReportError(QStringLiteral("Error! Details could not query the table named ") + name);
         return false;
     }
 }
@@ -60,7 +61,12 @@ bool RenderHTML::GetEncryptedString(const QString& field, const VCursorPtr& curs
 {
     // The template names fields as the user reads them; the directory stores
     // each blank of a column's name as "|".
-    const QString column = directory::BarSpelled(field);
+    return readStored(directory::BarSpelled(field), field, cursor, stored, table);
+}
+
+bool RenderHTML::readStored(const QString& column, const QString& field, const VCursorPtr& cursor, QString& stored,
+                            const QString& table) const
+{
     try {
         if (cursor) {
             if (const VField* value = cursor->Field(column)) {

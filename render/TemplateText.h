@@ -84,6 +84,44 @@ inline void AppendBySeparatorRule(QString& out, const QString& separator, const 
     out += value;
 }
 
+// Where the tags of one kind stand in a text ("<IF>" to "</IF>", say),
+// found in one pass: each tag's end is looked for after its start, and the
+// next tag after that end, so the scan only moves forward; a tag that is
+// never closed ends it.
+struct TagSpan {
+    qint32 start;        // of the start tag
+    qint32 contentStart; // just after the start tag
+    qint32 end;          // of the end tag
+    qint32 after;        // just after the end tag
+};
+
+struct TagScan {
+    qint32 first = 0;      // position of the first start tag, 0 when there is none
+    QString lead;          // the text before it
+    QList<TagSpan> tags;   // the closed tags, in order
+    qint32 unclosedAt = 0; // a start tag with no end tag after it, where the scan stopped
+};
+
+inline TagScan ScanTags(const QString& text, const QString& startTag, const QString& endTag)
+{
+    TagScan scan;
+    scan.first = InStr(1, text, startTag);
+    scan.lead = Left(text, scan.first - 1);
+    qint32 at = scan.first;
+    while (at > 0) {
+        const qint32 contentStart = at + qint32(startTag.size());
+        const qint32 end = InStr(contentStart, text, endTag);
+        if (end == 0) {
+            scan.unclosedAt = at;
+            break;
+        }
+        const qint32 after = end + qint32(endTag.size());
+        scan.tags.append({at, contentStart, end, after});
+        at = InStr(after, text, startTag);
+    }
+    return scan;
+}
+
 // The DATA tags of a text, found in one pass.
 struct DataTag {
     QString separator; // the text since the previous tag's end; empty for the first tag
@@ -98,27 +136,14 @@ struct DataTagScan {
     qint32 unclosedAt = 0; // a "<DATA>" with no "</DATA>" after it, where the scan stopped
 };
 
-// Each tag's end is looked for after its start, and the next tag after that
-// end, so the scan only moves forward; a tag that is never closed ends it.
 inline DataTagScan ScanDataTags(const QString& text)
 {
-    const QString& start = kData;
-    const QString& end = kDataEnd;
-    DataTagScan scan;
-    scan.first = InStr(1, text, start);
-    scan.lead = Left(text, scan.first - 1);
-    qint32 at = scan.first;
-    while (at > 0) {
-        const qint32 contentStart = at + qint32(start.size());
-        const qint32 tagEnd = InStr(contentStart, text, end);
-        if (tagEnd == 0) {
-            scan.unclosedAt = at;
-            break;
-        }
-        const QString separator = scan.tags.isEmpty() ? QString() : Between(text, scan.afterLast, at);
-        scan.tags.append({separator, Between(text, contentStart, tagEnd)});
-        scan.afterLast = tagEnd + qint32(end.size());
-        at = InStr(scan.afterLast, text, start);
+    const TagScan tags = ScanTags(text, kData, kDataEnd);
+    DataTagScan scan{tags.first, tags.lead, {}, 1, tags.unclosedAt};
+    for (const TagSpan& tag : tags.tags) {
+        const QString separator = scan.tags.isEmpty() ? QString() : Between(text, scan.afterLast, tag.start);
+        scan.tags.append({separator, Between(text, tag.contentStart, tag.end)});
+        scan.afterLast = tag.after;
     }
     return scan;
 }

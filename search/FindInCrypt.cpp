@@ -87,8 +87,6 @@ qint32 FindInCrypt::OpenTable(const QString& table)
 qint32 FindInCrypt::find(Operation operation, const QString& field, const QString& value, qint32 seed)
 {
     mLanding = Landing::Unknown;
-    mPasses = 0;
-    mDecipherments = 0;
     const QString target = directory::OrderText(value);
     const qsizetype length = characterCount(target);
     auto whole = [&target](const QString& probed) { return directory::CompareOrderText(probed, target); };
@@ -110,14 +108,14 @@ qint32 FindInCrypt::find(Operation operation, const QString& field, const QStrin
     QString probed; // the last value probed; empty before the first
     qint32 result = seed;
     try {
-        VCursor& rows = orderedRows(field);
+        const VCursorPtr ordered = orderedRows(field);
+        VCursor& rows = *ordered;
         const qint32 n = rows.RecordCount();
         qint32 lo = 0, hi = n, mid = n / 2;
         rows.FirstRecord();
         moveTo(rows, mid);
         while (lo < hi - 1) {
             probed = probe(rows, field);
-            ++mPasses;
             (movesUp(probed) ? lo : hi) = mid;
             mid = qint32(lo + (hi - lo) / 2.0);
             moveTo(rows, mid);
@@ -176,30 +174,22 @@ qint32 FindInCrypt::find(Operation operation, const QString& field, const QStrin
     return missed ? -result : result;
 }
 
-VCursor& FindInCrypt::orderedRows(const QString& field)
+VCursorPtr FindInCrypt::orderedRows(const QString& field)
 {
     if (!m_pDB)
         throw NilObjectException(QStringLiteral("There is no directory to search."));
-    if (mOrderedFrom.lock() != m_pDB) {
-        mOrdered.clear();
-        mOrderedFrom = m_pDB;
-    }
     const std::optional<QString> table = directory::QuoteName(m_TableName);
     const std::optional<QString> key = directory::QuoteName(directory::OrderKeyColumn(field));
     if (!table || !key)
         throw RuntimeException(QStringLiteral("The table or column name cannot be written into a statement."));
     const QString sql = QStringLiteral("SELECT * FROM ") + *table + QStringLiteral(" ORDER BY ") + *key;
-    auto rows = mOrdered.find(sql);
-    if (rows == mOrdered.end()) {
-        VCursorPtr cursor = m_pDB->SqlSelect(sql, 1, 2, 1);
-        if (!cursor)
-            throw RuntimeException(m_pDB->ErrString());
-        rows = mOrdered.emplace(sql, std::move(cursor)).first;
-    }
-    return *rows->second;
+    VCursorPtr cursor = m_pDB->SqlSelectKeepingOrder(sql);
+    if (!cursor)
+        throw RuntimeException(m_pDB->ErrString());
+    return cursor;
 }
 
-QString FindInCrypt::probe(VCursor& rows, const QString& field)
+QString FindInCrypt::probe(VCursor& rows, const QString& field) const
 {
     const VField* column = rows.Field(field);
     if (!column)
@@ -207,9 +197,13 @@ QString FindInCrypt::probe(VCursor& rows, const QString& field)
     if (!cryptFish)
         throw NilObjectException(QStringLiteral("There is no cipher to read the directory with."));
     QString plain;
-    cryptFish->DecryptString(column->GetString(), plain);
-    ++mDecipherments;
+    Decipher(column->GetString(), plain);
     return directory::OrderText(plain);
+}
+
+void FindInCrypt::Decipher(const QString& stored, QString& plain) const
+{
+    cryptFish->DecryptString(stored, plain);
 }
 
 void FindInCrypt::reportFailure(Operation operation)

@@ -5,7 +5,6 @@
 #include "engine/VDatabase.h"
 
 #include <QString>
-#include <map>
 #include <memory>
 
 // Finds the order key of a plain-text value in an enciphered column.
@@ -36,6 +35,7 @@ class FindInCrypt {
 public:
     // Failures are reported through `services`, which must outlive the finder.
     explicit FindInCrypt(AppServices& services);
+    virtual ~FindInCrypt() = default;
 
     // The open directory and the program-wide cipher; set by the caller
     // before the first lookup.
@@ -60,31 +60,28 @@ public:
         After,   // the row comes after the value
     };
     Landing LastLanding() const { return mLanding; }
-    // Binary-search passes and values deciphered by the last lookup.
-    int LastPasses() const { return mPasses; }
-    int LastDecipherments() const { return mDecipherments; }
 
 protected:
+    // Deciphers one probed value with cryptFish. Every value a lookup reads
+    // passes through here, one call for each; a test counts them to show
+    // that a lookup deciphers no more than its binary search needs.
+    virtual void Decipher(const QString& stored, QString& plain) const;
+
     QString m_TableName;
 
 private:
     enum class Operation { Exact, LastExact, LastPartial, Partial };
 
     qint32 find(Operation operation, const QString& field, const QString& value, qint32 seed);
-    // The table's rows in the order of the column's order key.
-    VCursor& orderedRows(const QString& keyColumn);
+    // The table's rows in the order of the column's order key. The database
+    // keeps that order (not the rows) for the lookups that follow, in this
+    // search and in later ones: the directory does not change while the
+    // program runs.
+    VCursorPtr orderedRows(const QString& field);
     // The current row's value of the column, deciphered and upper-cased.
-    QString probe(VCursor& rows, const QString& field);
+    QString probe(VCursor& rows, const QString& field) const;
     void reportFailure(Operation operation);
 
     AppServices& mServices;
-    // The directory does not change while the program runs: the ordered
-    // rows one lookup read serve every later lookup of this finder on the
-    // same table and order key.
-    std::map<QString, std::shared_ptr<VCursor>> mOrdered;
-    std::weak_ptr<VDatabase> mOrderedFrom;
-
     Landing mLanding = Landing::Unknown;
-    int mPasses = 0;
-    int mDecipherments = 0;
 };

@@ -10,10 +10,11 @@
 namespace {
 
 // The order key above every other: "up to the last value".
-const QString kLastKey = QStringLiteral("9999999");
-// Order keys of non-empty values start at 2: "every value" leaves out the
-// entries that have none.
-const QString kEveryValue = QStringLiteral(" BETWEEN 2 AND ") + kLastKey;
+const QString kLastKey = QString::number(directory::kLastOrderKey);
+// "Every value" starts at the first key of a non-empty value: it leaves out
+// the entries that have none.
+const QString kEveryValue =
+    QStringLiteral(" BETWEEN ") + QString::number(directory::kEmptyOrderKey + 1) + QStringLiteral(" AND ") + kLastKey;
 // Stands between the two texts of a range: "lower"-"upper".
 const QString kRangeMarker = QStringLiteral("\"-\"");
 

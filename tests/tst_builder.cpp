@@ -297,9 +297,11 @@ private slots:
             indexed << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0))) + u'.'
                     + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 1)));
         }
-        QCOMPARE(indexed, (QStringList{"Addresses._IKEY", "Addresses._IKEY+_ITown", "Addresses._ITown", "Blank._IKEY",
-                                       "Codes._IKEY", "DATA._IEmpty|Column", "DATA._IFirst|Name", "DATA._IKEY",
-                                       "DATA._ILast|Name", "DATA._ILast|Name+_IFirst|Name",
+        QCOMPARE(indexed, (QStringList{"Addresses._IKEY", "Addresses._IKEY+_ITown", "Addresses._ITown+_IKEY", "Blank._IKEY",
+                                       "Codes._IKEY", "DATA._IEmpty|Column", "DATA._IFirst|Name",
+                                       "DATA._IKEY+_ILast|Name+_IFirst|Name", "DATA._IKEY+_ILast|Name+_IFirst|Name+_IEmpty|Column",
+                                       "DATA._ILast|Name",
+                                       "DATA._ILast|Name+_IFirst|Name",
                                        "DATA._ILast|Name+_IFirst|Name+_IEmpty|Column+_IKEY"}));
     }
 

@@ -85,6 +85,14 @@ private slots:
                "([DATA].[_ILast|Name] BETWEEN 100 AND 200) ) )"
             << QStringList{"SEARCH DATA USING COVERING INDEX DATA:search order (_ILast|Name>? AND _ILast|Name<?)",
                            "SEARCH LANGUAGES USING COVERING INDEX Languages:search order (_IKEY=? AND _ILanguage=?)"};
+        // Found by a related table alone, the entries are looked up by their
+        // key and sorted, all in indexes: no row is read.
+        QTest::newRow("a value of a related table alone")
+            << "[LANGUAGES], [DATA]"
+            << "[DATA].[_IKEY] = [LANGUAGES].[_IKEY] AND ( ( ([LANGUAGES].[_ILanguage] = 5) ) )"
+            << QStringList{"SEARCH LANGUAGES USING COVERING INDEX Languages:_ILanguage (_ILanguage=?)",
+                           "SEARCH DATA USING COVERING INDEX DATA:default order by key (_IKEY=?)",
+                           "USE TEMP B-TREE FOR ORDER BY"};
     }
 
     void searchesReadTheirEntriesInTheDefaultOrder()

@@ -3,16 +3,23 @@
 #include "support/FileKinds.h"
 #include "support/SqlFixture.h"
 
+#include "engine/Connection.h"
 #include "engine/DatabaseEngine.h"
+#include "engine/KeptOrders.h"
+#include "engine/RowidBlockPool.h"
 #include "engine/SelectRewriter.h"
 #include "engine/VDatabase.h"
 #include "platform/RuntimeException.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +67,25 @@ QStringList direct(const QString& path, const QString& sql)
 std::optional<QString> plainRowid(const QString&)
 {
     return QStringLiteral("rowid");
+}
+
+// A list of `count` rowids, 1 to count.
+std::shared_ptr<RowidList> rowidsUpTo(size_t count)
+{
+    auto rowids = std::make_shared<RowidList>();
+    for (size_t r = 1; r <= count; ++r)
+        rowids->append(qint64(r));
+    rowids->trim();
+    return rowids;
+}
+
+// The address space the process takes now, in bytes.
+rlim_t addressSpace()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return rlim_t(statm.readAll().split(' ').value(0).toULongLong()) * rlim_t(sysconf(_SC_PAGESIZE));
 }
 
 QStringList throughCursor(VCursor& cursor)
@@ -551,6 +577,151 @@ private slots:
         VCursorPtr cursor = mDb.SqlSelect(QStringLiteral("SELECT * FROM DATA ORDER BY [_ILast|Name]"));
         QVERIFY(cursor);
         QCOMPARE(cursor->BytesPerRecord(), 4.0);
+    }
+
+    // A file may hold what no directory does; none of it may hold the
+    // program. Each such query fails as a query, with the engine's error.
+    void hostileFilesFailAsQueries_data()
+    {
+        QTest::addColumn<QString>("schema");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("error");
+        const QString tooBig = QStringLiteral("string or blob too big");
+        QTest::newRow("a DATA view that recurses without end")
+            << "CREATE VIEW DATA AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+               "SELECT i AS _IKEY FROM n"
+            << "SELECT * FROM [data]" << SQLITE_INTERRUPT << "interrupted";
+        QTest::newRow("a condition that counts without end")
+            << "CREATE TABLE DATA (_IKEY INTEGER); INSERT INTO DATA VALUES (1)"
+            << "SELECT * FROM [data] WHERE _IKEY < (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+               "SELECT max(i) FROM n)"
+            << SQLITE_INTERRUPT << "interrupted";
+        QTest::newRow("a value longer than any a directory holds")
+            << QStringLiteral("CREATE TABLE DATA (_IKEY INTEGER, Name TEXT);"
+                              "INSERT INTO DATA VALUES (1, hex(zeroblob(%1)))")
+                   .arg(Connection::kLongestValue / 2 + 1)
+            << "SELECT * FROM [data] ORDER BY [Data].[_IKEY]" << SQLITE_TOOBIG << tooBig;
+        QTest::newRow("a blob made larger than any a directory holds")
+            << "CREATE TABLE DATA (_IKEY INTEGER)" << "SELECT zeroblob(900000000)" << SQLITE_TOOBIG << tooBig;
+    }
+    void hostileFilesFailAsQueries()
+    {
+        QFETCH(QString, schema);
+        QFETCH(QString, sql);
+        const QString path = mDir.filePath(QStringLiteral("hostile.vdb"));
+        QVERIFY(writeSqlFixture(path, schema));
+        // The limit is lowered so that the endless view fails at once.
+        const qint64 limit = DatabaseEngine::StatementTimeLimit();
+        DatabaseEngine::StatementTimeLimit(50);
+        const auto restore = qScopeGuard([limit] { DatabaseEngine::StatementTimeLimit(limit); });
+        VDatabase db;
+        db.Open(FolderItem(path));
+        QCOMPARE(db.ErrNumber(), 0);
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!db.SqlSelect(sql, 1, 2, 2));
+        QTEST(db.ErrNumber(), "number");
+        QTEST(db.ErrString(), "error");
+        QVERIFY(timer.elapsed() < 10000);
+        // The database goes on answering.
+        QVERIFY(db.SqlSelect(QStringLiteral("SELECT 1")));
+    }
+
+    // A result larger than the memory left fails as a query instead of
+    // ending the program. Run in a child process whose address space is
+    // capped a little above what it holds.
+    void runningOutOfMemoryFailsAsAQuery()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address sanitizer reserves far more address space than the cap allows");
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+        QSKIP("the address sanitizer reserves far more address space than the cap allows");
+#endif
+#endif
+        // Two hundred values just under the longest allowed: more than four
+        // gigabytes once copied into the cursor's rows.
+        const QString sql = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                                           "SELECT zeroblob(%1) FROM n")
+                                .arg(Connection::kLongestValue - 1);
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const rlim_t cap = addressSpace() + rlim_t(512) * 1024 * 1024;
+            const rlimit limit{cap, cap};
+            // The child ends here whatever happens: it must not go on with
+            // the test run it was forked from.
+            int outcome = 2;
+            try {
+                if (setrlimit(RLIMIT_AS, &limit) == 0) {
+                    const VCursorPtr cursor = mDb.SqlSelect(sql);
+                    outcome = !cursor && mDb.ErrNumber() == SQLITE_NOMEM
+                            && mDb.ErrString() == QLatin1String("out of memory")
+                        ? 0
+                        : 1;
+                }
+            } catch (...) {
+                outcome = 3;
+            }
+            _exit(outcome);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0); // 3: the failure escaped the query
+    }
+
+    // The orders kept for later statements of the same text stay within
+    // their budget, pushing out the one used longest ago.
+    void keptOrdersStayWithinTheirBudget()
+    {
+        KeptOrders kept(1000);
+        kept.keep(QStringLiteral("a"), rowidsUpTo(100)); // 400 bytes
+        kept.keep(QStringLiteral("b"), rowidsUpTo(100));
+        QVERIFY(kept.find(QStringLiteral("a")));          // now the most recently used
+        kept.keep(QStringLiteral("c"), rowidsUpTo(100));
+        QVERIFY(kept.find(QStringLiteral("a")));
+        QVERIFY(!kept.find(QStringLiteral("b")));
+        QVERIFY(kept.find(QStringLiteral("c")));
+        QCOMPARE(kept.bytes(), size_t(800));
+        kept.keep(QStringLiteral("too large"), rowidsUpTo(300));
+        QVERIFY(!kept.find(QStringLiteral("too large")));
+        QCOMPARE(kept.bytes(), size_t(800));
+    }
+
+    // A kept order serves the next cursor of the same text: it reads the
+    // same records without running the scan again.
+    void aKeptOrderServesTheNextCursor()
+    {
+        VDatabase db;
+        db.Open(FolderItem(mPath));
+        const QString sql = QStringLiteral("SELECT * FROM [DATA] ORDER BY [_ILast|Name]");
+        VCursorPtr first = db.SqlSelectKeepingOrder(sql);
+        QVERIFY(first);
+        const QStringList expected = throughCursor(*first);
+        QCOMPARE(expected, direct(mPath, sql));
+        first.reset();
+        VCursorPtr again = db.SqlSelectKeepingOrder(sql);
+        QVERIFY(again);
+        QCOMPARE(throughCursor(*again), expected);
+    }
+
+    // The blocks of a released result go to the next one instead of back to
+    // the system, up to the pool's limit.
+    void releasedRowidBlocksAreReused()
+    {
+        RowidBlockPool& pool = RowidBlockPool::Shared();
+        std::shared_ptr<RowidList> rowids = rowidsUpTo(100000); // six full blocks and a shorter last one
+        const size_t held = pool.idleBytes();
+        rowids.reset();
+        QCOMPARE(pool.idleBytes(), held + 6 * RowidBlockPool::kBlockBytes);
+        void* block = pool.take();
+        pool.give(block);
+        QCOMPARE(pool.take(), block);
+        pool.give(block);
+        QVERIFY(pool.idleBytes() <= RowidBlockPool::kKeptBytes);
     }
 
     void cacheSize()

@@ -1,19 +1,23 @@
 // The rank finder on small directories written by the directory builder:
 // the landing keys of each lookup, its failures, and every lookup checked
 // against the answer worked out from all the deciphered values at once.
+#include "support/CountingFinder.h"
 #include "support/FinderTexts.h"
 #include "support/RecordingDialogs.h"
 #include "support/TestServices.h"
 
 #include "engine/DatabaseEngine.h"
+#include "engine/VDatabase.h"
 #include "engine/DirectoryConventions.h"
 #include "search/FindInCrypt.h"
 #include "tools/DirectoryBuilder.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
+#include <sqlite3.h>
 
 namespace {
 
@@ -59,7 +63,15 @@ directory::DirectoryContent finderContent()
     std::vector<qint32> randomKeys;
     for (qsizetype v = 0; v < values.size(); ++v)
         randomKeys.push_back(qint32(v % 4) + 1);
+    // Enough rows that reading them in order takes many steps of the engine.
+    QStringList many;
+    std::vector<qint32> manyKeys;
+    for (int v = 0; v < 5000; ++v) {
+        many << QStringLiteral("v%1").arg(v, 4, 10, QLatin1Char('0'));
+        manyKeys.push_back(qint32(v % 4) + 1);
+    }
     content.tables = {data,
+                      table(QStringLiteral("Many"), manyKeys, many),
                       table(QStringLiteral("One"), {2}, {QStringLiteral("Solo")}),
                       table(QStringLiteral("None"), {}, {}),
                       table(QStringLiteral("Mixed"), {1, 2, 3},
@@ -67,6 +79,7 @@ directory::DirectoryContent finderContent()
                       table(QStringLiteral("Random"), randomKeys, values)};
     return content;
 }
+
 
 const QString kExactFailure = finderFailure(QStringLiteral("beginning"), 1);
 const QString kPartialFailure = finderFailure(QStringLiteral("begining"), 1);
@@ -232,6 +245,32 @@ private slots:
         QTEST(dialogs.messages, "messages");
     }
 
+    // A later search on the same field costs its probes, not another read
+    // of the table's order: with no time left for such a read, the lookups
+    // of a second finder (a later search) still answer.
+    void aLaterSearchReadsNoOrderAgain()
+    {
+        auto search = [this](const QString& value) {
+            FindInCrypt finder(app);
+            finder.m_pDB = app.mDatabase;
+            finder.cryptFish = app.AppFish;
+            finder.OpenTable(QStringLiteral("Many"));
+            return finder.FindExact(kName, value, 0);
+        };
+        QCOMPARE(search(QStringLiteral("v1234")), 1236);
+        const qint64 limit = DatabaseEngine::StatementTimeLimit();
+        const auto restore = qScopeGuard([limit] { DatabaseEngine::StatementTimeLimit(limit); });
+        DatabaseEngine::StatementTimeLimit(0);
+        QCOMPARE(search(QStringLiteral("v4321")), 4323);
+        QCOMPARE(dialogs.messages, QStringList());
+
+        // The first read of another order does run out of time then.
+        VDatabase fresh;
+        fresh.Open(FolderItem(mDir.filePath(QStringLiteral("finder.vdb"))));
+        QVERIFY(!fresh.SqlSelect(QStringLiteral("SELECT * FROM [Many] ORDER BY [_IName]")));
+        QCOMPARE(fresh.ErrNumber(), SQLITE_INTERRUPT);
+    }
+
     // Every lookup on a table of a few hundred values with accents and
     // duplicates, against the answer worked out from all its rows; and no
     // lookup deciphers more than the binary search needs.
@@ -252,21 +291,24 @@ private slots:
         const int n = int(rows.size());
         const int bound = int(std::ceil(std::log2(n)));
 
-        FindInCrypt finder(app);
+        CountingFinder finder(app);
         finder.m_pDB = app.mDatabase;
         finder.cryptFish = app.AppFish;
         finder.OpenTable(QStringLiteral("Random"));
         for (const char* operation : {"Exact", "LastExact", "Partial", "LastPartial"}) {
             for (const QString& target : targets) {
                 const QString op = QString::fromLatin1(operation);
+                finder.decipherments = 0;
                 const qint32 found = lookup(finder, op, kName, target, 99);
                 if (found != expected(rows, op, target))
                     QFAIL(qPrintable(QStringLiteral("%1 of \"%2\" gave %3, not %4")
                                          .arg(op, target)
                                          .arg(found)
                                          .arg(expected(rows, op, target))));
-                QVERIFY(finder.LastPasses() <= bound);
-                QVERIFY(finder.LastDecipherments() <= bound + 2);
+                // One value a pass, one after the loop, and one after the
+                // correction except for FindLastPartial: within these bounds
+                // the search made at most ceil(log2 n) passes.
+                QVERIFY(finder.decipherments <= bound + (op == QLatin1String("LastPartial") ? 1 : 2));
             }
         }
         QCOMPARE(dialogs.messages, QStringList());

@@ -269,17 +269,31 @@ void writeEntries(SqliteWriter& db, const BuildTable& table, const DirectoryCont
         db.Execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                        .arg(bracketed(table.name + u':' + title), name, quoted.join(QStringLiteral(", "))));
     };
-    index(kKeyColumn, {kKeyColumn});
+    const bool isData = table.name.compare(kDataTable, Qt::CaseInsensitive) == 0;
+    // A search on a related table's field reaches DATA by the entry key, for
+    // every entry it finds, and sorts the entries by DATA's order keys (the
+    // default order, or the column whose header was clicked). Holding every
+    // order key after the entry key, DATA's key index answers both without
+    // reading DATA's rows; the detail page's record queries use it as well.
+    index(kKeyColumn, isData ? QStringList{kKeyColumn} + orderKeys : QStringList{kKeyColumn});
     for (const QString& column : orderKeys) {
-        index(column, {column});
+        // A related table's order key is followed by the entry key, so that
+        // a search on that field finds the entries to join from the index
+        // alone.
+        index(column, isData ? QStringList{column} : QStringList{column, kKeyColumn});
         orderKeyIndexes << table.name + u':' + column;
     }
-    if (table.name.compare(kDataTable, Qt::CaseInsensitive) == 0) {
+    if (isData) {
         // The list of all entries is read in the default order far more
         // often than in any other: an index on both default sort keys lets
         // the engine walk it instead of sorting the whole directory.
         const QString first = OrderKeyColumn(content.defaultSort1), second = OrderKeyColumn(content.defaultSort2);
         index(QStringLiteral("default order"), {first, second});
+        // What a search on a related table finds it sorts in the default
+        // order, reaching each entry by its key: an index of the entry key
+        // and the two default sort keys alone is smaller than the key index
+        // above, and so quicker to reach for every entry found.
+        index(QStringLiteral("default order by key"), {kKeyColumn, first, second});
         // A search lists what it finds in the default order too. Led by the
         // default sort keys and holding every other order key and the entry
         // key, this index answers the conditions on any of DATA's fields, and

@@ -12,8 +12,10 @@ namespace directory {
 // every text value of an enciphered table stored as an E-string under the
 // key made from the two default sort captions, every searchable column with
 // its order-key column, an index on every order key and every _IKEY, the
-// indexes a search reads (DATA in the default order with every order key;
-// each related table by _IKEY with its order keys) and the statistics that
+// indexes a search reads (DATA in the default order with every order key,
+// by _IKEY with every order key and by _IKEY with the default sort keys;
+// each related table by _IKEY with its order keys, and by each order key
+// with _IKEY) and the statistics that
 // lead SQLite to them. DATA's rows are written in the default order, so
 // reading DATA by rowid lists the entries as the program first shows them.
 class DirectoryBuilder {

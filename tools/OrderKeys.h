@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/DirectoryConventions.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -9,20 +11,15 @@
 // searches them (directory::OrderText, directory::CompareOrderText).
 namespace directory {
 
-// Key of an empty value. Non-empty values are ranked from 2 upward, so the
-// condition "BETWEEN 2 AND 9999999" finds every non-empty value.
-constexpr qint32 kEmptyOrderKey = 1;
-// The highest key a search names when it wants every value up to the end.
-constexpr qint32 kLastOrderKey = 9999999;
-
 // The value as the directory stores it: an enciphered text loses its
 // trailing blanks in the stored form, so they are dropped before it is
 // enciphered and ranked. Other values stay whole.
 QStringView StoredValue(const QString& value, bool enciphered);
 
 // One key per value, in the order of `values`: the dense rank of the value's
-// OrderText, from 2 for the lowest non-empty value; values equal after
-// OrderText share a key, empty values get kEmptyOrderKey. Sorts once.
+// OrderText, from kEmptyOrderKey + 1 for the lowest non-empty value; values
+// equal after OrderText share a key, empty values get kEmptyOrderKey. Sorts
+// once.
 std::vector<qint32> RankValues(const QStringList& values, bool enciphered);
 
 } // namespace directory

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "search/FindInCrypt.h"
+
+// A rank finder that counts the values it deciphers, one for every probe:
+// its binary search may decipher no more than its bound allows.
+class CountingFinder : public FindInCrypt {
+public:
+    using FindInCrypt::FindInCrypt;
+    mutable int decipherments = 0;
+
+protected:
+    void Decipher(const QString& stored, QString& plain) const override
+    {
+        ++decipherments;
+        FindInCrypt::Decipher(stored, plain);
+    }
+};
