@@ -1,6 +1,6 @@
 // The engine layer on a directory of a million entries, each figure beside
 // its floor: SQLite doing the same work on a connection opened exactly as the
-// engine opens its own (read-only, immutable, mapped, same pragmas and
+// engine opens its own (read-only, immutable, read not mapped, same pragmas and
 // cache), with its statements prepared once. Measured: the all-entries
 // statement (alone and as a loop of fresh ones, with their page faults), rows
 // read at random positions, the search's binary-search probes, and the

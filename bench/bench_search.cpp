@@ -1,7 +1,7 @@
 // The search on a synthetic directory (a million entries unless told), each
 // figure beside its floor: the same work done by SQLite on a connection
 // opened exactly as the engine opens its own (Connection::Open: read-only,
-// immutable, mapped, the engine's cache), its statement prepared once.
+// immutable, read not mapped, the engine's cache), its statement prepared once.
 //   - The rank finder's lookups: the first on a table and key, on a freshly
 //     opened directory, beside the ordered rowid scan it has to make; and
 //     the same lookup in a later search, which costs its probes only. With

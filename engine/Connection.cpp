@@ -95,8 +95,10 @@ std::shared_ptr<Connection> Connection::Open(const FolderItem& file, int& errorN
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kLongestValue);
     sqlite3_progress_handler(db, kStepsBetweenClockLooks, &Connection::onProgress, connection.get());
     // A file that is not a database shows only when it is first read.
-    QByteArray setup = "SELECT count(*) FROM sqlite_schema; PRAGMA query_only = 1; PRAGMA mmap_size = "
-        + QByteArray::number(kMappedBytes) + ";";
+    // The file is read, never mapped into memory: a read that fails on a
+    // scratched or removed disc comes back as an error the program reports,
+    // where a mapped page that cannot be read would end the program.
+    QByteArray setup = "SELECT count(*) FROM sqlite_schema; PRAGMA query_only = 1; PRAGMA mmap_size = 0;";
     if (const qint64 cache = DatabaseEngine::ConnectionCachePragma())
         setup += " PRAGMA cache_size = " + QByteArray::number(cache) + ";";
     const TimeLimit limit(*connection);

@@ -26,15 +26,9 @@ public:
     // and deciphered. Reading a longer one fails as "string or blob too
     // big", and so does making one.
     static constexpr int kLongestValue = 16 * 1024 * 1024;
-    // The part of the file SQLite reads through a memory map instead of
-    // copying each page into its cache. SQLite caps it at its own ceiling
-    // (2 GiB here); a larger file is read through the cache beyond that.
-    // Mapping is safe because the file is opened immutable: nothing writes
-    // it while the program runs.
-    static constexpr qint64 kMappedBytes = qint64(2) * 1024 * 1024 * 1024;
 
     // Opens the file as every directory is opened: read-only, taking no locks,
-    // mapped, with the engine's cache. Gives no connection, and sets the
+    // read through the engine's cache, never mapped. Gives no connection, and sets the
     // engine's error number and text, when the file is missing, no regular
     // file, or no SQLite database.
     static std::shared_ptr<Connection> Open(const FolderItem& file, int& errorNumber, QString& errorText);
