@@ -55,7 +55,6 @@ public:
     FolderItem ResourceFolder() const override { return mResourceFolder; }
     FolderItem MediaFolder() const override { return mMediaFolder; }
     QString DefaultSort() const override { return mDefaultSort; }
-    QString& PrintString() override { return mPrintString; }
     QString Footnotes() const override { return mFootnotes; }
     QString ShortVersion() const override;
     void SetMouseCursor(std::optional<Qt::CursorShape> pointer) override;
@@ -99,7 +98,6 @@ private:
     FolderItem mDatabaseFilename;
     FolderItem mIniPath;
     VCursorPtr mCursor;
-    QString mPrintString;
     bool mReportedUnhandled = false;
     bool mQuitting = false;
 };

@@ -73,8 +73,7 @@ QString RenderHTML::BuildDetails(const QString&, qint32 key, const QString& sour
     if (!mPage.hasEnd)
         ReportError(QStringLiteral("Template Error: Unable to Find HTML end tag"));
 
-    QString& printString = mServices.PrintString();
-    printString.clear();
+    mPrintString.clear();
 
     QString page;
     page.reserve(mHTMLTemplate.size() * 2);
@@ -82,7 +81,7 @@ QString RenderHTML::BuildDetails(const QString&, qint32 key, const QString& sour
         page += part.before;
         const QString section = Section(part.section);
         page += section;
-        printString += section;
+        mPrintString += section;
     }
     if (mPage.beforeUnterminated) {
         page += *mPage.beforeUnterminated;

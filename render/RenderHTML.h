@@ -42,6 +42,10 @@ public:
     // current block mode and gives its bytes as a text of codes 0..255.
     QString DecryptString2(MemoryBlock& block) const;
 
+    // The rendered sections of the page built last, one after the other, for
+    // printing: the text outside the sections is not in it.
+    const QString& PrintString() const { return mPrintString; }
+
     // The _IKEY of the record being rendered.
     qint32 Key = 0;
 
@@ -120,4 +124,5 @@ private:
 
     // The structure of mHTMLTemplate, read with it.
     templateplan::Page mPage;
+    QString mPrintString;
 };

@@ -9,8 +9,7 @@
 
 // What the renderer and the search use of the application: the open
 // directory, the program-wide cipher, the folders the directory's pages live
-// in, the default order, error reporting, and the place where the sections
-// of the detail page being built are collected for printing.
+// in, the default order and error reporting.
 //
 // The application object supplies it for the run; tests, tools and the fuzz
 // targets supply their own, so that none of these users needs the
@@ -29,8 +28,6 @@ public:
     virtual FolderItem MediaFolder() const = 0;
     // The directory's default ORDER BY list; empty when it could not be read.
     virtual QString DefaultSort() const = 0;
-    // The rendered sections of the detail page last built.
-    virtual QString& PrintString() = 0;
 
     // Shows the text unchanged in a modal message box.
     void ReportError(const QString& message);

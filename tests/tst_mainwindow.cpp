@@ -466,6 +466,8 @@ private slots:
         QCOMPARE(window.mCurrentRecordKey, 4);
         QVERIFY(window.mCurrentHTML.contains(QStringLiteral("<BODY oncontextmenu=\"return false\" class=\"entry\">")));
         QVERIFY(window.mCurrentHTML.contains(QStringLiteral("Rome")));
+        // The window keeps the page's rendered sections for printing.
+        QVERIFY(window.PrintString.startsWith(QStringLiteral("Clark<p id=\"town\">Rome</p>")));
         QCOMPARE(fileBytes(pageFile()), window.mCurrentHTML.toUtf8());
         QVERIFY(loaded(3));
 

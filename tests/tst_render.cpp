@@ -418,12 +418,10 @@ private slots:
         RecordingDialogs dialogs;
         RenderProbe renderer(app);
         renderer.Initialize();
-        QString& printString = app.PrintString();
-        printString = QStringLiteral("left over");
         renderer.BuildDetails(QString(), 1, QString(), QString());
-        QCOMPARE(printString, QStringLiteral("uOslorDr"));
+        QCOMPARE(renderer.PrintString(), QStringLiteral("uOslorDr"));
         renderer.BuildDetails(QString(), 2, QString(), QString());
-        QCOMPARE(printString, QString());
+        QCOMPARE(renderer.PrintString(), QString());
         QCOMPARE(dialogs.messages, QStringList());
     }
 

@@ -13,7 +13,6 @@ public:
     FolderItem ResourceFolder() const override { return mInner.ResourceFolder(); }
     FolderItem MediaFolder() const override { return mInner.MediaFolder(); }
     QString DefaultSort() const override { return mInner.DefaultSort(); }
-    QString& PrintString() override { return mInner.PrintString(); }
     QString Footnotes() const override { return mInner.Footnotes(); }
     QString ShortVersion() const override { return mInner.ShortVersion(); }
     void SetMouseCursor(std::optional<Qt::CursorShape> pointer) override { mInner.SetMouseCursor(pointer); }

@@ -14,7 +14,6 @@ public:
     FolderItem mResourceFolder;
     FolderItem mMediaFolder;
     QString mDefaultSort;
-    QString mPrintString;
     QString mFootnotes;
     QString mShortVersion;
 
@@ -23,7 +22,6 @@ public:
     FolderItem ResourceFolder() const override { return mResourceFolder; }
     FolderItem MediaFolder() const override { return mMediaFolder; }
     QString DefaultSort() const override { return mDefaultSort; }
-    QString& PrintString() override { return mPrintString; }
     QString Footnotes() const override { return mFootnotes; }
     QString ShortVersion() const override { return mShortVersion; }
     void SetMouseCursor(std::optional<Qt::CursorShape> pointer) override;

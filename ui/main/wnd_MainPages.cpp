@@ -40,7 +40,8 @@ QString wnd_Main::GetWindowTitle()
 QString wnd_Main::GetDetailHTML(qint32 key)
 {
     const QString page = mRenderHTML->BuildDetails(QString(), key, QString(), QString());
-    PrintString = mServices.PrintString();
+    // The window keeps the page's sections for printing.
+    PrintString = mRenderHTML->PrintString();
     const qsizetype body = page.indexOf(QStringLiteral("<BODY"), 0, Qt::CaseInsensitive);
     if (body < 0)
         return page;
