@@ -839,7 +839,7 @@ private slots:
             minimisable = modal->windowFlags().testFlag(Qt::WindowMinimizeButtonHint);
             modal->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(modal));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Escape);
             closedByEscape = !modal->isVisible();
         });
         QTest::keySequence(&window, shortcut);
@@ -976,7 +976,8 @@ private slots:
                     QTest::mouseClick(fields->viewport(), Qt::LeftButton, {},
                                       fields->visualItemRect(fields->item(field)).center());
                     QTest::mouseClick(search->txt_SearchValue, Qt::LeftButton);
-                    QTest::keyClicks(QApplication::focusWidget(), value);
+                    QCOMPARE(search->focusWidget(), search->txt_SearchValue);
+                    QTest::keyClicks(search->focusWidget(), value);
                     QTest::mouseClick(search->btn_Add, Qt::LeftButton);
                 };
                 add(1, QStringLiteral("Oslo"));

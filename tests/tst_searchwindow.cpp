@@ -102,7 +102,7 @@ QString state(const wnd_Search& w)
     QStringList values;
     for (int row = 0; row < w.lst_SearchOptions->count(); ++row)
         values << w.lst_SearchOptions->item(row)->data(Qt::UserRole).value<SearchFieldPtr>()->Value;
-    const QWidget* focus = QApplication::focusWidget();
+    const QWidget* focus = w.focusWidget();
     return QStringList{w.lbl_SearchField->text(), editor,
                        w.btn_Add->isEnabled() ? QStringLiteral("add") : QStringLiteral("-"),
                        w.btn_Remove->isEnabled() ? QStringLiteral("remove") : QStringLiteral("-"),
@@ -117,12 +117,13 @@ void clickRow(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = {})
     QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, bounds.center());
 }
 
-// What the user's keys reach: the focus of the active window, or the
-// window itself when no control has it.
+// What the user's keys reach: an open popup's list, or else the window's
+// focus, or the window itself when no control has it.
 QWidget* keyboard(wnd_Search& w)
 {
-    QWidget* focus = QApplication::focusWidget();
-    return focus ? focus : &w;
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    return w.focusWidget() ? w.focusWidget() : &w;
 }
 
 // One user action, done as the user does it, with the mouse or the keys:
