@@ -89,7 +89,6 @@ int main(int argc, char** argv)
         std::printf("  built by the directory builder in %.1f s\n", built);
 
     DatabaseEngine::Init(3145728);
-    DatabaseEngine::ThrowExceptions(false);
     VDatabase db;
     db.Open(FolderItem(path));
     int error = 0;

@@ -130,7 +130,6 @@ int main(int argc, char** argv)
     home.write("<html><body>Home</body></html>");
     home.close();
     DatabaseEngine::Init(3145728);
-    DatabaseEngine::ThrowExceptions(false);
     // What the start sequence gives the window: the directory, keyed by its
     // default sort captions, and the folders.
     TestServices services;

@@ -107,7 +107,6 @@ int main(int argc, char** argv)
     }
 
     DatabaseEngine::Init(3145728);
-    DatabaseEngine::ThrowExceptions(false);
     app.mDatabase = std::make_shared<VDatabase>();
     app.mDatabase->Open(database);
     app.AppFish = std::make_shared<Blowfish>();

@@ -156,7 +156,6 @@ int main(int argc, char** argv)
         std::printf("  built by the directory builder in %.1f s\n", built);
 
     DatabaseEngine::Init(3145728);
-    DatabaseEngine::ThrowExceptions(false);
     TestServices app;
     if (!app.OpenDirectory(path, QStringLiteral("Last Name"), QStringLiteral("First Name"))) {
         std::printf("cannot open: %s\n", qPrintable(app.mDatabase->ErrString()));

@@ -8,7 +8,7 @@ namespace {
 
 bool started = false;
 qint64 cacheBytes = 0;
-bool throwExceptions = true;
+bool throwExceptions = false;
 int debugLevel = 0;
 qint64 statementTimeLimit = 30000;
 

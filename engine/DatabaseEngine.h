@@ -15,7 +15,7 @@ qint64 CacheSize();
 void ShutDown();
 
 // Whether failures raise RuntimeException as well as setting ErrNumber and
-// ErrString; on by default.
+// ErrString; off unless switched on, as the program runs it.
 bool ThrowExceptions();
 void ThrowExceptions(bool enabled);
 

@@ -3,7 +3,6 @@
 // of the keys 0 to 3 (0 names no entry), chosen by the input's length.
 #include "support/TestServices.h"
 
-#include "engine/DatabaseEngine.h"
 #include "engine/DirectoryConventions.h"
 #include "render/RenderHTML.h"
 #include "tools/DirectoryBuilder.h"
@@ -62,7 +61,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static TestServices services;
     const QString path = folder.filePath(QStringLiteral("fuzz.vdb"));
     directory::DirectoryBuilder::Build(content(), path);
-    DatabaseEngine::ThrowExceptions(false);
     if (!services.OpenDirectory(path, kSort1, kSort2))
         std::abort();
     services.mResourceFolder = FolderItem(folder.path());

@@ -62,8 +62,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { DatabaseEngine::ThrowExceptions(false); }
-
     void missingDatabaseFileEndsTheProgram()
     {
         RecordingDialogs dialogs;
@@ -186,6 +184,7 @@ private slots:
     void engineSetUp()
     {
         openFixture(QStringLiteral("CREATE TABLE t (x);"));
+        DatabaseEngine::ThrowExceptions(true);
         AppTestAccess::InitValentina(app);
         QCOMPARE(DatabaseEngine::CacheSize(), 3145728);
         QVERIFY(!DatabaseEngine::ThrowExceptions());

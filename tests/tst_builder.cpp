@@ -1,7 +1,6 @@
 // The directory builder: what it writes, read back the way the program reads
 // it, and how it refuses a faulty source.
 #include "cipher/Blowfish.h"
-#include "engine/DatabaseEngine.h"
 #include "engine/DirectoryConventions.h"
 #include "engine/VDatabase.h"
 #include "tools/DirectoryBuilder.h"
@@ -182,7 +181,6 @@ private:
 private slots:
     void initTestCase()
     {
-        DatabaseEngine::ThrowExceptions(false);
         mPath = mDir.filePath(QStringLiteral("Data/test.vdb"));
         DirectoryBuilder::Build(content(), mPath);
         mDb.Open(FolderItem(mPath));

@@ -1,7 +1,6 @@
 // The sample directory as the build lays it out on the disc: its database
 // holds what the program's search, grid and detail pages will look for.
 #include "cipher/Blowfish.h"
-#include "engine/DatabaseEngine.h"
 #include "engine/DirectoryConventions.h"
 #include "engine/VDatabase.h"
 
@@ -57,7 +56,6 @@ private:
 private slots:
     void initTestCase()
     {
-        DatabaseEngine::ThrowExceptions(false);
         // The settings file names the database the program opens.
         QCOMPARE(fileBytes(QStringLiteral("vt.ini")),
                  QByteArray("DatabaseFolder=Data\rDatabaseFile=Orvanne.vdb\rMediaFolder=Media\r"));

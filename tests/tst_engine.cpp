@@ -115,7 +115,6 @@ private:
 private slots:
     void initTestCase()
     {
-        DatabaseEngine::ThrowExceptions(false);
         mPath = mDir.filePath(QStringLiteral("directory.vdb"));
         sqlite3* db = nullptr;
         QCOMPARE(sqlite3_open(mPath.toUtf8().constData(), &db), SQLITE_OK);

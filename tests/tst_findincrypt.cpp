@@ -145,7 +145,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY(mDir.isValid());
-        DatabaseEngine::ThrowExceptions(false);
         const QString path = mDir.filePath(QStringLiteral("finder.vdb"));
         directory::DirectoryBuilder::Build(finderContent(), path);
         QVERIFY(app.OpenDirectory(path, kName, kOther));

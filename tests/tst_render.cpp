@@ -139,7 +139,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY(mDir.isValid());
-        DatabaseEngine::ThrowExceptions(false);
         QVERIFY(QDir(mDir.path()).mkpath(QStringLiteral("Resources")));
         mResources = FolderItem(mDir.filePath(QStringLiteral("Resources")));
         const QString database = mDir.filePath(QStringLiteral("Data/fixture.vdb"));
@@ -151,7 +150,6 @@ private slots:
 
     void init()
     {
-        DatabaseEngine::ThrowExceptions(false);
         app.mDatabase = mDirectory;
         app.AppFish = std::make_shared<Blowfish>();
         app.AppFish->Key(MemoryBlock::FromString(directory::convKey(kSort1, kSort2)));

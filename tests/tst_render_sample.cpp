@@ -4,7 +4,6 @@
 #include "support/AppTestMain.h"
 #include "support/RecordingDialogs.h"
 
-#include "engine/DatabaseEngine.h"
 #include "platform/TextStream.h"
 #include "render/RenderHTML.h"
 
@@ -22,7 +21,6 @@ private:
 private slots:
     void initTestCase()
     {
-        DatabaseEngine::ThrowExceptions(false);
         const FolderItem disc(QStringLiteral(VT_SAMPLE_DISC));
         // The settings name the database as the program finds it.
         QHash<QString, QString> settings;

@@ -5,7 +5,6 @@
 #include "support/RecordingDialogs.h"
 #include "support/TestServices.h"
 
-#include "engine/DatabaseEngine.h"
 #include "engine/DirectoryConventions.h"
 #include "search/SearchCriteria.h"
 #include "search/SearchSQL.h"
@@ -178,7 +177,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY(mDir.isValid());
-        DatabaseEngine::ThrowExceptions(false);
         const QString path = mDir.filePath(QStringLiteral("statement.vdb"));
         directory::DirectoryBuilder::Build(statementContent(), path);
         QVERIFY(app.OpenDirectory(path, kSurname, kPhone));

@@ -9,7 +9,6 @@
 #include "support/TestServices.h"
 
 #include "app/CenterWindow.h"
-#include "engine/DatabaseEngine.h"
 #include "tools/DirectoryBuilder.h"
 #include "ui/search/wnd_Search.h"
 
@@ -217,7 +216,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY(mDir.isValid());
-        DatabaseEngine::ThrowExceptions(false);
         directory::DirectoryBuilder::Build(windowContent(), mDir.filePath(QStringLiteral("window.vdb")));
     }
 

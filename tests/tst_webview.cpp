@@ -7,7 +7,6 @@
 #include "support/WindowFixture.h"
 #include "support/WindowTestMain.h"
 
-#include "engine/DatabaseEngine.h"
 #include "render/FileURLConverter.h"
 #include "ui/main/AdjustableDataGrid.h"
 #include "platform/RuntimeException.h"

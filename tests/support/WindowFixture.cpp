@@ -1,12 +1,10 @@
 #include "WindowFixture.h"
 
-#include "engine/DatabaseEngine.h"
 
 bool WindowFixture::SetUp()
 {
     if (!folder.isValid() || !temporary.isValid())
         return false;
-    DatabaseEngine::ThrowExceptions(false);
     disc = std::make_unique<DirectoryDisc>(folder.path());
     dialogs.temporaryFolder = FolderItem(temporary.path());
     return true;
