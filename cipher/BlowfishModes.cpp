@@ -7,6 +7,8 @@
 #include "platform/RuntimeException.h"
 #include "platform/Strings.h"
 
+#include <QCryptographicHash>
+
 namespace {
 
 const QString kUnitMessage = QStringLiteral("The input should be a multiple of 8 bytes. The data has been corrupted!");
@@ -157,7 +159,7 @@ void Blowfish::SetIVHex(const QString& hex)
     if (hex.size() != 16)
         throw RuntimeException(QStringLiteral("Blowfish SetIV(value) requires the value to be 16 hexadecimal characters."));
     MemoryBlock& chain = iv();
-    const QString upper = platform::Uppercase(hex);
+    const QString upper = hex.toUpper();
     for (int i = 0; i < 8; ++i)
         chain.SetByte(i, HexToByte(upper.mid(2 * i, 2)));
     RandomIV = false;
@@ -248,7 +250,7 @@ void Blowfish::InitRandomIV()
     MemoryBlock scratch = newBlock(8);
     scratch.SetUInt64Value(0, quint64(platform::Microseconds()));
     const QByteArray digest =
-        platform::MD5(QString::number(platform::Microseconds(), 'f', 0).toLatin1());
+        QCryptographicHash::hash(QString::number(platform::Microseconds(), 'f', 0).toLatin1(), QCryptographicHash::Md5);
 
     RndIV.LittleEndian = false;
     RndIV.SetDoubleValue(0, Randomizer.Number());

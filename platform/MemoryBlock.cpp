@@ -20,7 +20,8 @@ MemoryBlock MemoryBlock::FromBytes(const QByteArray& bytes)
 
 MemoryBlock MemoryBlock::FromString(const QString& text)
 {
-    return FromBytes(platform::ToBytes(text));
+    // A character above 255 becomes '?'.
+    return FromBytes(text.toLatin1());
 }
 
 void MemoryBlock::SetSize(qsizetype size)

@@ -1,6 +1,5 @@
 #include "Strings.h"
 
-#include <QCryptographicHash>
 
 namespace platform {
 
@@ -28,29 +27,14 @@ QString ReplaceLineEndings(const QString& text, const QString& with)
     return result;
 }
 
-QString Uppercase(const QString& text)
-{
-    return text.toUpper();
-}
-
 QString Hex(quint64 value)
 {
     return QString::number(value, 16).toUpper();
 }
 
-QByteArray ToBytes(const QString& text)
-{
-    return text.toLatin1();
-}
-
 QString FromBytes(const QByteArray& bytes)
 {
     return QString::fromLatin1(bytes);
-}
-
-QByteArray MD5(const QByteArray& bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
 }
 
 QString EncodeBase64(const QByteArray& bytes, int lineWidth)

@@ -11,18 +11,12 @@ namespace platform {
 QString EndOfLine();
 // Every CR LF, CR and LF of the text replaced by `with`.
 QString ReplaceLineEndings(const QString& text, const QString& with);
-// Locale-independent upper case.
-QString Uppercase(const QString& text);
 // Upper-case hexadecimal digits of the value, without leading zeros.
 QString Hex(quint64 value);
 
-// The text's characters as bytes; a character above 255 becomes '?'.
-QByteArray ToBytes(const QString& text);
 // Each byte as the character of the same code.
 QString FromBytes(const QByteArray& bytes);
 
-// The 16-byte MD5 digest (RFC 1321).
-QByteArray MD5(const QByteArray& bytes);
 // Base64 (RFC 2045); with a width above 0 a line end follows every `width`
 // characters except at the very end.
 QString EncodeBase64(const QByteArray& bytes, int lineWidth);

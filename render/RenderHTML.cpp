@@ -46,7 +46,7 @@ void RenderHTML::Initialize()
     if (file.IsRegularFile()) {
         // The file's bytes come through one to one so that the encoding can
         // be decided from them; a file that cannot be read is not caught.
-        const QByteArray bytes = platform::ToBytes(platform::ReadTextFile(file, platform::Encoding::Latin1));
+        const QByteArray bytes = platform::ReadTextFile(file, platform::Encoding::Latin1).toLatin1();
         SetTemplate(TemplateText(bytes));
     } else {
         ReportError(QStringLiteral("Error opening the template file: ") + m_sDataPath
