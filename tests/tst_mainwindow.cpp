@@ -879,10 +879,7 @@ private slots:
     // entries in the grid, compared with the members' source file.
     void allEntriesOfTheSampleDirectory()
     {
-        FolderItem::OverrideBundleResourceFolder(
-            FolderItem(QStringLiteral(VANTORRA_DISC_DIR "/Vantorra.app/Contents/Resources")));
-        app.Event_Open();
-        FolderItem::OverrideBundleResourceFolder(FolderItem());
+        StartOnTheSampleDisc(app);
         QCOMPARE(mDialogs.messages, QStringList());
 
         QFile source(QStringLiteral(VANTORRA_SAMPLE_SOURCE "/members.csv"));

@@ -433,10 +433,7 @@ private slots:
     // portrait and icons.
     void theSampleDisc()
     {
-        FolderItem::OverrideBundleResourceFolder(
-            FolderItem(QStringLiteral(VANTORRA_DISC_DIR "/Vantorra.app/Contents/Resources")));
-        app.Event_Open();
-        FolderItem::OverrideBundleResourceFolder(FolderItem());
+        StartOnTheSampleDisc(app);
         DesktopCatcher desktop;
         wnd_Main& window = openWindow(&app);
         HTMLViewer& viewer = window.WebkitMBS1();

@@ -1,5 +1,7 @@
 #include "WindowFixture.h"
 
+#include "app/App.h"
+
 
 bool WindowFixture::SetUp()
 {
@@ -22,4 +24,12 @@ void WindowFixture::Reset()
     dialogs.printDialogs = 0;
     dialogs.printAnswers.clear();
     dialogs.preparePrinter = nullptr;
+}
+
+void StartOnTheSampleDisc(App& app)
+{
+    FolderItem::OverrideBundleResourceFolder(
+        FolderItem(QStringLiteral(VANTORRA_DISC_DIR "/Vantorra.app/Contents/Resources")));
+    app.Event_Open();
+    FolderItem::OverrideBundleResourceFolder(FolderItem());
 }

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <memory>
 
+class App;
+
 // What the windows' tests share: a small directory disc in a folder of its
 // own, the services the windows are made with, a temporary folder for the
 // page file, the dialogs recorded and a clock that never really waits.
@@ -28,6 +30,10 @@ public:
     FakeClock clock;
     RecordingDialogs dialogs;
 };
+
+// The program's own start sequence, run on the sample directory laid out as on
+// the disc: the application then holds that directory.
+void StartOnTheSampleDisc(App& app);
 
 // Runs the event loop for the given time. The web engine works at its own
 // pace only inside a running event loop, which a test's plain wait is not.
