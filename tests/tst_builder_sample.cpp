@@ -1,8 +1,12 @@
 // The sample directory as the build lays it out on the disc: its database
 // holds what the program's search, grid and detail pages will look for.
+#include "support/TestServices.h"
+
 #include "cipher/Blowfish.h"
 #include "engine/DirectoryConventions.h"
 #include "engine/VDatabase.h"
+#include "search/SearchCriteria.h"
+#include "search/SearchSQL.h"
 
 #include <QDir>
 #include <QFile>
@@ -239,6 +243,39 @@ private slots:
             ++pages;
         }
         QVERIFY(pages >= 2);
+    }
+
+    // The home page tells a newcomer which field to choose and what to type
+    // in the search window; the search it suggests finds members, each of
+    // them one it promises.
+    void homePageSearchExampleFindsMembers()
+    {
+        const QString home = QString::fromUtf8(fileBytes(QStringLiteral("Media/home.htm")));
+        static const QRegularExpression example(QStringLiteral("Choose ([^<]+?)\\s+and\\s+type\\s+<b>([^<]+)\\*</b>"));
+        const QRegularExpressionMatch match = example.match(home);
+        QVERIFY2(match.hasMatch(), "the home page suggests no search");
+        const QString display = match.captured(1), beginning = match.captured(2);
+
+        TestServices services;
+        QVERIFY(services.OpenDirectory(QDir(kDisc).filePath(QStringLiteral("Data/Orvanne.vdb")),
+                                       applicationValue(QStringLiteral("DefaultSort1")),
+                                       applicationValue(QStringLiteral("DefaultSort2"))));
+        const VCursorPtr row = mDb.SqlSelect(
+            QStringLiteral("SELECT [Table], Field FROM QSearch WHERE Display = %1").arg(*QuoteLiteral(display)));
+        QVERIFY2(row && row->RecordCount() == 1, qPrintable(display));
+        auto field = std::make_shared<SearchField>();
+        field->Table = row->Field(1)->GetString();
+        field->Field = row->Field(2)->GetString();
+        field->Value = criteria::Appended(QString(), beginning + u'*');
+
+        const VCursorPtr found = services.mDatabase->SqlSelect(SearchSQL::Build({field}, services, {}));
+        QVERIFY(found);
+        QVERIFY2(found->RecordCount() > 0, qPrintable(beginning + u'*'));
+        for (bool more = found->FirstRecord(); more; more = found->NextRecord()) {
+            QString value;
+            mFish.DecryptString(found->Field(field->Field)->GetString(), value);
+            QVERIFY2(OrderText(value).startsWith(OrderText(beginning)), qPrintable(value));
+        }
     }
 
     void copyrightIsMacRoman()

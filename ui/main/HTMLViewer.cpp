@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QPrinter>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
@@ -96,6 +97,10 @@ bool isHtmlFile(const QString& path)
 void HTMLViewer::PrepareWebEngine()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The engine reports its settings, and that it runs without its sandbox,
+    // on every start: nothing a user needs on the terminal. Its warnings, and
+    // the user's own QT_LOGGING_RULES, still come through.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\ndefault.info=false"));
     if (QWebEngineUrlScheme::schemeByName(kExternalScheme).name().isEmpty()) {
         QWebEngineUrlScheme external(kExternalScheme);
         // "ext://maps" stays as written: the name follows the two slashes.
