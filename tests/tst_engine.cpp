@@ -16,9 +16,13 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -87,6 +91,39 @@ rlim_t addressSpace()
         return 0;
     return rlim_t(statm.readAll().split(' ').value(0).toULongLong()) * rlim_t(sysconf(_SC_PAGESIZE));
 }
+
+// Ends the test run with a message naming `what` unless it is destroyed
+// within `patience`: for work that could otherwise run for ever.
+class Watchdog {
+public:
+    Watchdog(std::chrono::seconds patience, const char* what)
+        : mWhat(what), mWatcher([this, patience] {
+              std::unique_lock lock(mMutex);
+              if (!mEnding.wait_for(lock, patience, [this] { return mEnded; }))
+                  qFatal("\"%s\" still runs after %lld seconds: the statement time limit did not stop it",
+                         mWhat.constData(), static_cast<long long>(patience.count()));
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard lock(mMutex);
+            mEnded = true;
+        }
+        mEnding.notify_one();
+        mWatcher.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    const QByteArray mWhat;
+    std::mutex mMutex;
+    std::condition_variable mEnding;
+    bool mEnded = false;
+    std::thread mWatcher; // last: it starts once the rest is made
+};
 
 QStringList throughCursor(VCursor& cursor)
 {
@@ -604,6 +641,9 @@ private slots:
     {
         QFETCH(QString, schema);
         QFETCH(QString, sql);
+        // Should the time limit fail, the endless statements would hold the
+        // run until ctest gives up on it, saying nothing.
+        const Watchdog watchdog(std::chrono::seconds(60), QTest::currentDataTag());
         const QString path = mDir.filePath(QStringLiteral("hostile.vdb"));
         QVERIFY(writeSqlFixture(path, schema));
         // The limit is lowered so that the endless statements fail at once.
