@@ -9,6 +9,7 @@
 #include "support/WindowTestMain.h"
 
 #include "app/Cursors.h"
+#include "app/Startup.h"
 #include "app/MenuBar1.h"
 #include "engine/DatabaseEngine.h"
 #include "engine/DirectoryConventions.h"
@@ -667,6 +668,34 @@ private slots:
             QCOMPARE(temporaryEntries(), QStringList{QFileInfo(earlier).fileName()});
             earlierUntouched();
         }
+    }
+
+    // The program's end as the program ends: its event loop returns, the
+    // window goes, and the page file's folder with it.
+    void theRunsFolderGoesWhenTheProgramEnds()
+    {
+        FolderItem::OverrideBundleResourceFolder(
+            FolderItem(QStringLiteral(VANTORRA_DISC_DIR "/Vantorra.app/Contents/Resources")));
+        const auto restore = qScopeGuard([] { FolderItem::OverrideBundleResourceFolder(FolderItem()); });
+        QStringList whileRunning;
+        QTimer user;
+        user.callOnTimeout([&] {
+            if (!wnd_Main::Exists() || !wnd_Main::Instance(app).isVisible())
+                return;
+            user.stop();
+            wnd_Main::Instance(app).ShowDetailPage(1);
+            whileRunning = temporaryEntries();
+            QCoreApplication::exit(0);
+        });
+        user.start(10);
+        const int exitCode = ::RunEventLoop(app, [](WindowServices& made) {
+            return std::unique_ptr<DefaultView>(&wnd_Main::Instance(made));
+        });
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(mDialogs.messages, QStringList());
+        QCOMPARE(whileRunning.size(), 1);
+        QVERIFY(!wnd_Main::Exists());
+        QCOMPARE(temporaryEntries(), QStringList());
     }
 
     // Someone who may rename entries of the temporary folder swaps the
