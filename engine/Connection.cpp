@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QStringList>
 #include <QUrl>
 #include <utility>
@@ -60,6 +61,70 @@ QStringList inspect(sqlite3* db, const char* sql, const QString& table)
     return values;
 }
 
+// The rows of one of the engine's own queries, each value as text, with
+// `bound` for ?1 when given; none when the query fails.
+std::optional<QList<QStringList>> rowsOf(sqlite3* db, const char* sql, const QByteArray& bound = {})
+{
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK)
+        return std::nullopt;
+    const Statement stmt(raw);
+    if (!bound.isNull())
+        sqlite3_bind_text(raw, 1, bound.constData(), int(bound.size()), SQLITE_TRANSIENT);
+    QList<QStringList> rows;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        QStringList row;
+        for (int c = 0; c < sqlite3_column_count(raw); ++c)
+            row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, c)));
+        rows << row;
+    }
+    if (rc != SQLITE_DONE)
+        return std::nullopt;
+    return rows;
+}
+
+// Whether the file holds only tables and indexes, as every directory does;
+// if not, the error number and text name the first thing that is refused.
+// Everything else runs code of the file's own while a statement reads: a
+// view or a generated column is worked out row by row, a trigger or a
+// virtual table does as it pleases, and one such step can take minutes,
+// longer than a statement may run, before the time limit is looked at again.
+bool holdsOnlyTablesAndIndexes(sqlite3* db, int& errorNumber, QString& errorText)
+{
+    const auto engineError = [&] {
+        errorNumber = sqlite3_errcode(db);
+        errorText = QString::fromUtf8(sqlite3_errmsg(db));
+        return false;
+    };
+    const auto refuse = [&](const QString& what, const QString& name) {
+        errorNumber = SQLITE_NOTADB;
+        errorText = QStringLiteral("the file holds the %1 %2; a directory holds only tables and indexes").arg(what, name);
+        return false;
+    };
+    const auto entries = rowsOf(db, "SELECT type, name, sql LIKE 'CREATE VIRTUAL TABLE %' FROM sqlite_schema");
+    if (!entries)
+        return engineError();
+    for (const QStringList& entry : *entries) {
+        const QString& type = entry[0];
+        const QString& name = entry[1];
+        if (type == QLatin1String("index"))
+            continue;
+        if (type != QLatin1String("table"))
+            return refuse(type, name);
+        if (entry[2] == QLatin1String("1"))
+            return refuse(QStringLiteral("virtual table"), name);
+        // 2: a column worked out as it is read; 3: one worked out as it was
+        // written.
+        const auto generated = rowsOf(db, "SELECT name FROM pragma_table_xinfo(?1) WHERE hidden IN (2, 3)", name.toUtf8());
+        if (!generated)
+            return engineError();
+        if (!generated->isEmpty())
+            return refuse(QStringLiteral("generated column"), name + u'.' + generated->first().first());
+    }
+    return true;
+}
+
 } // namespace
 
 std::shared_ptr<Connection> Connection::Open(const FolderItem& file, int& errorNumber, QString& errorText)
@@ -107,6 +172,8 @@ std::shared_ptr<Connection> Connection::Open(const FolderItem& file, int& errorN
         errorText = QString::fromUtf8(sqlite3_errmsg(db));
         return nullptr;
     }
+    if (!holdsOnlyTablesAndIndexes(db, errorNumber, errorText))
+        return nullptr;
     connection->mAuthorizer.install(db);
     return connection;
 }

@@ -30,7 +30,8 @@ public:
     // Opens the file as every directory is opened: read-only, taking no locks,
     // read through the engine's cache, never mapped. Gives no connection, and sets the
     // engine's error number and text, when the file is missing, no regular
-    // file, or no SQLite database.
+    // file, no SQLite database, or holds anything but tables and indexes (a
+    // view, a trigger, a virtual table, a generated column).
     static std::shared_ptr<Connection> Open(const FolderItem& file, int& errorNumber, QString& errorText);
 
     explicit Connection(sqlite3* db) : mDb(db) {}
@@ -61,8 +62,8 @@ public:
 
     // While one lasts, every statement the connection steps is interrupted,
     // failing as "interrupted", once the steps have taken longer than the
-    // engine's time limit (DatabaseEngine::StatementTimeLimit): a file whose
-    // view recurses without end, or asks for endless work, cannot hold the
+    // engine's time limit (DatabaseEngine::StatementTimeLimit): a statement
+    // that recurses without end, or asks for endless work, cannot hold the
     // program. The first of nested ones sets the clock.
     class TimeLimit {
     public:

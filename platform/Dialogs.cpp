@@ -1,7 +1,5 @@
 #include "Dialogs.h"
 
-#include <QDir>
-
 namespace platform {
 namespace {
 
@@ -12,12 +10,20 @@ public:
     bool OpenURL(const QString&) override { return false; }
     bool PrintDialog(QPrinter&) override { return false; }
     bool Launch(const FolderItem&) override { return false; }
-    FolderItem TemporaryFolder() override { return FolderItem(QDir::tempPath()); }
+    FolderItem TemporaryFolder() override { return SystemTemporaryFolder(); }
 };
 
 Dialogs* installed = nullptr;
 
 } // namespace
+
+FolderItem Dialogs::SystemTemporaryFolder()
+{
+    // Not QDir::tempPath(), which gives an empty path for a folder that does
+    // not exist.
+    const QString named = qEnvironmentVariable("TMPDIR");
+    return FolderItem(named.isEmpty() ? QStringLiteral("/tmp") : named);
+}
 
 Dialogs& Dialogs::instance()
 {

@@ -30,6 +30,10 @@ public:
     // The system's folder for temporary files.
     virtual FolderItem TemporaryFolder() = 0;
 
+    // The folder for temporary files as the environment names it (TMPDIR,
+    // else /tmp), whether it exists or not, so that a failure can name it.
+    static FolderItem SystemTemporaryFolder();
+
     // The implementation in force: the installed one, or one that shows
     // nothing and declines every request when none is installed.
     static Dialogs& instance();

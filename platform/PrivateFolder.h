@@ -2,19 +2,57 @@
 
 #include "FolderItem.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <sys/types.h>
 
 namespace platform {
 
-// A folder that only this user can reach, named `name` inside `parent` (the
-// system's temporary folder, which every user may write into). Made with
-// owner-only permissions when missing. Throws IOException when it cannot be
-// made, or when something of that name is already there that is not a real
-// folder of this user's: a link, a file, another user's folder. Anyone
-// could otherwise plant a link there for the program to write through.
-FolderItem PrivateFolder(const FolderItem& parent, const QString& name);
+// A folder of this run's own, for files that another program reads by name
+// (the web view's page file). It is made fresh, shut to everyone else, the
+// first time it is needed, inside a folder (the system's temporary folder)
+// where others may rename, remove or plant entries, and is then reached only
+// through the descriptor it was opened with: whatever is later done to its
+// name, the files go into the folder that was made, and nowhere else. When
+// the object goes, so do the files it wrote and the folder; nothing else is
+// ever removed, a folder left by an earlier run included.
+class PrivateFolder {
+public:
+    // The folder's name will be `prefix` followed by random characters.
+    explicit PrivateFolder(QString prefix);
+    ~PrivateFolder();
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
 
-// The private folder's name for this user.
-QString PrivateFolderName(const QString& program);
+    // Makes the folder in `parent`, unless it is made already. Throws
+    // IOException, naming `parent`, when it cannot be made, or when what
+    // stands under its name right after is not the empty folder just made.
+    void Make(const FolderItem& parent);
+    bool IsMade() const { return mFolder >= 0; }
+
+    // Writes `bytes` as the file `name` of the folder, made before, whole:
+    // the file is written under a name of its own and then renamed into
+    // place, so that a reader never sees half of it. Returns the item by
+    // which the file is read while the object lasts: a path through the
+    // folder's descriptor, which leads to this folder whatever has become of
+    // its name. Throws IOException when the file cannot be written.
+    FolderItem Write(const QString& name, const QByteArray& bytes);
+
+    // Removes the files written and then the folder, if its name still
+    // leads to it; leaves anything else. Done once; the destructor calls it.
+    void Remove();
+
+private:
+    QString mPrefix;
+    int mParent = -1; // the folder it was made in, as opened then
+    int mFolder = -1; // the folder made, as opened right after
+    QString mName;    // its name in the parent
+    FolderItem mParentItem;
+    dev_t mDevice = 0; // with mInode: which folder was made
+    ino_t mInode = 0;
+    QStringList mWritten; // the names of the files written into it
+    int mWrites = 0;      // numbers the files being written
+};
 
 } // namespace platform

@@ -9,10 +9,10 @@
 #include "support/WindowTestMain.h"
 
 #include "app/Cursors.h"
+#include "app/Startup.h"
 #include "app/MenuBar1.h"
 #include "engine/DatabaseEngine.h"
 #include "engine/DirectoryConventions.h"
-#include "platform/PrivateFolder.h"
 #include "render/RenderHTML.h"
 #include "ui/main/AdjustableDataGrid.h"
 #include "ui/main/HTMLViewer.h"
@@ -119,9 +119,10 @@ private:
         QCOMPARE(area->size(), content);
     }
 
-    FolderItem pageFile() const
+    // What the temporary folder holds now.
+    QStringList temporaryEntries() const
     {
-        return FolderItem(mFixture.temporary.path()).Child(platform::PrivateFolderName(QStringLiteral("Vantorra"))).Child(QStringLiteral("vt.dat"));
+        return QDir(mFixture.temporary.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System);
     }
 
     static QRect bounds(const QWidget& widget) { return widget.geometry(); }
@@ -280,7 +281,7 @@ private slots:
         QCOMPARE(grid.Row(4).ItemData, 4.0);
         // The first entry's page, written for the viewer.
         QCOMPARE(window.mCurrentRecordKey, 1);
-        QCOMPARE(fileBytes(pageFile()), window.mCurrentHTML.toUtf8());
+        QCOMPARE(fileBytes(window.PageFile()), window.mCurrentHTML.toUtf8());
         QVERIFY(window.mCurrentHTML.contains(QStringLiteral("<p id=\"town\">Oslo</p>")));
         QCOMPARE(mDialogs.messages, QStringList());
     }
@@ -468,7 +469,7 @@ private slots:
         QVERIFY(window.mCurrentHTML.contains(QStringLiteral("Rome")));
         // The window keeps the page's rendered sections for printing.
         QVERIFY(window.PrintString.startsWith(QStringLiteral("Clark<p id=\"town\">Rome</p>")));
-        QCOMPARE(fileBytes(pageFile()), window.mCurrentHTML.toUtf8());
+        QCOMPARE(fileBytes(window.PageFile()), window.mCurrentHTML.toUtf8());
         QVERIFY(loaded(3));
 
         // A resize in the grid layout shows the same entry again, and puts
@@ -603,7 +604,7 @@ private slots:
         file.close();
         window.ShowDetailPage(1);
         QCOMPARE(window.mCurrentHTML, page);
-        QCOMPARE(fileBytes(pageFile()), page.toUtf8());
+        QCOMPARE(fileBytes(window.PageFile()), page.toUtf8());
     }
 
     void aKeyOfZeroOrBelowShowsNothing()
@@ -622,40 +623,133 @@ private slots:
         QVERIFY(loaded(3));
     }
 
-    void thePageFileIsTheUsersOwn()
+    // The page file's folder is made afresh for each run, shut to everyone
+    // else, and goes at the end of the run; a folder left under the name
+    // earlier runs used, open to a group, with a file of the user's, is
+    // none of the program's business.
+    void thePageFileIsInAFolderOfTheRunsOwn()
+    {
+        const QDir temporary(mFixture.temporary.path());
+        const QString earlier = temporary.filePath(QStringLiteral("Vantorra-") + QString::number(::getuid()));
+        QVERIFY(QDir().mkdir(earlier));
+        const auto removeEarlier = qScopeGuard([earlier] { QDir(earlier).removeRecursively(); });
+        QVERIFY(::chmod(earlier.toLocal8Bit().constData(), 0775) == 0);
+        QVERIFY(makeItem(earlier + QStringLiteral("/notes.txt"), QStringLiteral("file"), "mine"));
+        const auto earlierUntouched = [&] {
+            struct stat info {};
+            QCOMPARE(::lstat(earlier.toLocal8Bit().constData(), &info), 0);
+            QCOMPARE(int(info.st_mode & 07777), 0775);
+            QCOMPARE(QDir(earlier).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                     QStringList{QStringLiteral("notes.txt")});
+            QCOMPARE(fileBytes(FolderItem(earlier + QStringLiteral("/notes.txt"))), QByteArray("mine"));
+        };
+
+        QStringList made;
+        for (int run = 1; run <= 2; ++run) {
+            wnd_Main& window = openWindow();
+            window.ShowDetailPage(run);
+            QVERIFY(loaded(2));
+            QVERIFY(mLoadsFinished->last().at(0).toBool());
+            earlierUntouched();
+            const QStringList entries = temporaryEntries();
+            QCOMPARE(entries.size(), 2);
+            const QString folder = entries.at(entries.at(0) == QFileInfo(earlier).fileName() ? 1 : 0);
+            QVERIFY2(!made.contains(folder), qPrintable(folder));
+            made << folder;
+            const QString path = temporary.filePath(folder);
+            struct stat info {};
+            QCOMPARE(::lstat(path.toLocal8Bit().constData(), &info), 0);
+            QVERIFY(S_ISDIR(info.st_mode));
+            QCOMPARE(int(info.st_mode & 07777), 0700);
+            QCOMPARE(fileBytes(FolderItem(path + QStringLiteral("/vt.dat"))), window.mCurrentHTML.toUtf8());
+
+            // The end of the run: the window goes, and the folder with it.
+            delete &window;
+            QCOMPARE(temporaryEntries(), QStringList{QFileInfo(earlier).fileName()});
+            earlierUntouched();
+        }
+    }
+
+    // The program's end as the program ends: its event loop returns, the
+    // window goes, and the page file's folder with it.
+    void theRunsFolderGoesWhenTheProgramEnds()
+    {
+        FolderItem::OverrideBundleResourceFolder(
+            FolderItem(QStringLiteral(VANTORRA_DISC_DIR "/Vantorra.app/Contents/Resources")));
+        const auto restore = qScopeGuard([] { FolderItem::OverrideBundleResourceFolder(FolderItem()); });
+        QStringList whileRunning;
+        QTimer user;
+        user.callOnTimeout([&] {
+            if (!wnd_Main::Exists() || !wnd_Main::Instance(app).isVisible())
+                return;
+            user.stop();
+            wnd_Main::Instance(app).ShowDetailPage(1);
+            whileRunning = temporaryEntries();
+            QCoreApplication::exit(0);
+        });
+        user.start(10);
+        const int exitCode = ::RunEventLoop(app, [](WindowServices& made) {
+            return std::unique_ptr<DefaultView>(&wnd_Main::Instance(made));
+        });
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(mDialogs.messages, QStringList());
+        QCOMPARE(whileRunning.size(), 1);
+        QVERIFY(!wnd_Main::Exists());
+        QCOMPARE(temporaryEntries(), QStringList());
+    }
+
+    // Someone who may rename entries of the temporary folder swaps the
+    // page file's folder for a link to a folder of his choice that holds a
+    // vt.dat: the page still goes into the folder the run made and is shown
+    // from there, and the other vt.dat stays as it was.
+    void aSwappedFolderTakesNoPage()
     {
         wnd_Main& window = openWindow();
         window.ShowDetailPage(1);
         QVERIFY(loaded(2));
-        const FolderItem folder = pageFile().Parent();
-        struct stat info {};
-        QCOMPARE(::lstat(folder.NativePath().toLocal8Bit().constData(), &info), 0);
-        QCOMPARE(int(info.st_mode & 0777), 0700);
+        QCOMPARE(temporaryEntries().size(), 1);
+        const QString folder = QDir(mFixture.temporary.path()).filePath(temporaryEntries().first());
+        const QString moved = QDir(mFixture.temporary.path()).filePath(QStringLiteral("moved"));
+        QTemporaryDir decoy;
+        const FolderItem decoyPage(decoy.filePath(QStringLiteral("vt.dat")));
+        QVERIFY(makeItem(decoyPage.NativePath(), QStringLiteral("file"), "theirs"));
+        QVERIFY(QFile::rename(folder, moved));
+        QVERIFY(QFile::link(decoy.path(), folder));
 
-        // A page file left from an earlier run is replaced, not added to;
-        // so is a link left in its place, and never the file it points at.
-        QTemporaryDir outside;
-        const QString victim = outside.filePath(QStringLiteral("victim"));
-        QVERIFY(makeItem(victim, QStringLiteral("file"), "keep"));
-        QVERIFY(QFile::remove(pageFile().NativePath()));
-        QVERIFY(QFile::link(victim, pageFile().NativePath()));
         window.ShowDetailPage(2);
-        QCOMPARE(fileBytes(pageFile()), window.mCurrentHTML.toUtf8());
-        QCOMPARE(fileBytes(FolderItem(victim)), QByteArray("keep"));
         QVERIFY(loaded(3));
+        QVERIFY(mLoadsFinished->last().at(0).toBool());
+        QCOMPARE(mDialogs.messages, QStringList());
+        QVERIFY(window.mCurrentHTML.contains(QStringLiteral("<p id=\"town\">Lima</p>")));
+        QCOMPARE(fileBytes(FolderItem(moved + QStringLiteral("/vt.dat"))), window.mCurrentHTML.toUtf8());
+        QCOMPARE(fileBytes(window.PageFile()), window.mCurrentHTML.toUtf8());
+        QCOMPARE(fileBytes(decoyPage), QByteArray("theirs"));
 
-        // Someone else's link in place of the folder: nothing is written
-        // through it, the user is told, and the page shown stays.
-        QTemporaryDir elsewhere;
-        QVERIFY(QDir(folder.NativePath()).removeRecursively());
-        QVERIFY(QFile::link(elsewhere.path(), folder.NativePath()));
-        window.ShowDetailPage(3);
+        // At the end of the run, the page goes; the link and what it leads
+        // to are not the run's.
+        delete &window;
+        QCOMPARE(fileBytes(decoyPage), QByteArray("theirs"));
+        QCOMPARE(QDir(decoy.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"vt.dat"});
+        QVERIFY(QFileInfo(folder).isSymLink());
+        QCOMPARE(QDir(moved).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
+        QVERIFY(QFile::remove(folder));
+    }
+
+    // A temporary folder that does not exist: the user is told which, and
+    // the page shown before stays.
+    void aMissingTemporaryFolderIsNamed()
+    {
+        const QString missing = mDir.filePath(QStringLiteral("no such folder"));
+        mDialogs.temporaryFolder = FolderItem(missing);
+        const auto restore = qScopeGuard([this] { mDialogs.temporaryFolder = FolderItem(mFixture.temporary.path()); });
+        wnd_Main& window = openWindow();
+        window.ShowDetailPage(1);
         QCOMPARE(mDialogs.messages,
-                 QStringList{QStringLiteral("Unable to show the entry's details: its page could not be written.\n")
-                             + folder.NativePath() + QStringLiteral(": it is a link")});
-        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
-        QVERIFY(loaded(3));
-        QVERIFY(QFile::remove(folder.NativePath()));
+                 QStringList{QStringLiteral("Unable to show the entry's details: its page could not be written.\n"
+                                            "No folder can be made in ")
+                             + missing + QStringLiteral(": No such file or directory.")});
+        QCOMPARE(window.PageFile(), FolderItem());
+        QVERIFY(loaded(1));
     }
 
     void homePageAndHelp()

@@ -2,6 +2,7 @@
 // read to their end, and the text reader refusing the others.
 #include "support/FileKinds.h"
 
+#include "platform/Dialogs.h"
 #include "platform/FolderItem.h"
 #include "platform/PrivateFolder.h"
 #include "platform/RuntimeException.h"
@@ -102,66 +103,83 @@ private slots:
         QCOMPARE(read, error.isEmpty() ? QStringLiteral("line one\nline two") : expected);
     }
 
-    // The folder the page file is written into: the user's own, shut to
-    // everyone else, or refused with the reason. One of ours found open to
-    // others is shut and emptied: anyone could have left a link in it.
-    void privateFolder_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("refusal");      // empty: the folder is used
-        QTest::addColumn<QStringList>("entries");  // what it holds then
-        QTest::newRow("missing") << "missing" << "" << QStringList();
-        QTest::newRow("our own folder") << "folder" << "" << QStringList{"sub", "vt.dat"};
-        QTest::newRow("our folder others may read") << "readable folder" << "" << QStringList{"sub", "vt.dat"};
-        QTest::newRow("our folder open to others") << "open folder" << "" << QStringList();
-        QTest::newRow("a link to a folder") << "link to a folder" << "it is a link" << QStringList();
-        QTest::newRow("a file") << "file" << "it is not a folder" << QStringList();
-        if (::getuid() == 0)
-            QTest::newRow("another user's folder") << "other's folder" << "it belongs to another user" << QStringList();
-    }
+    // The folder for the page file: made fresh in the parent for each
+    // object, shut to everyone else; its files are written whole and read
+    // through the folder as made; when it goes, it takes its files and
+    // itself, and nothing else.
     void privateFolder()
     {
-        QFETCH(QString, kind);
-        QFETCH(QString, refusal);
         QTemporaryDir parent;
         QTemporaryDir elsewhere;
-        const QString name = platform::PrivateFolderName(QStringLiteral("Vantorra"));
-        const QString path = parent.filePath(name);
-        if (kind.endsWith(QLatin1String("folder")) && !kind.startsWith(QLatin1String("link"))) {
-            QVERIFY(::mkdir(path.toLocal8Bit().constData(), 0700) == 0);
-            // A link planted where the page goes, and a folder with a file.
-            QVERIFY(makeItem(elsewhere.filePath(QStringLiteral("target")), QStringLiteral("file"), "keep"));
-            QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("target")), path + QStringLiteral("/vt.dat")));
-            QVERIFY(QDir().mkdir(path + QStringLiteral("/sub")));
-            QVERIFY(makeItem(path + QStringLiteral("/sub/file"), QStringLiteral("file"), "x"));
+        const auto entries = [](const QString& path) {
+            return QDir(path).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System);
+        };
+        const auto mode = [](const QString& path) {
+            struct stat info {};
+            return ::lstat(path.toLocal8Bit().constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+        };
+        platform::PrivateFolder first(QStringLiteral("Vantorra-"));
+        platform::PrivateFolder second(QStringLiteral("Vantorra-"));
+        first.Make(FolderItem(parent.path()));
+        second.Make(FolderItem(parent.path()));
+        const QStringList made = entries(parent.path());
+        QCOMPARE(made.size(), 2);
+        for (const QString& name : made) {
+            QVERIFY2(name.startsWith(QLatin1String("Vantorra-")), qPrintable(name));
+            QCOMPARE(mode(parent.filePath(name)), 0700);
         }
-        if (kind == QLatin1String("readable folder"))
-            QVERIFY(::chmod(path.toLocal8Bit().constData(), 0755) == 0);
-        if (kind == QLatin1String("open folder"))
-            QVERIFY(::chmod(path.toLocal8Bit().constData(), 0777) == 0);
-        if (kind == QLatin1String("other's folder"))
-            QVERIFY(::chown(path.toLocal8Bit().constData(), 65534, 65534) == 0);
-        if (kind == QLatin1String("link to a folder"))
-            QVERIFY(QFile::link(mDir.path(), path));
-        if (kind == QLatin1String("file"))
-            QVERIFY(makeItem(path, QStringLiteral("file"), "x"));
 
+        // Written whole, replaced whole, and read through what Write gives.
+        QVERIFY(first.Write(QStringLiteral("vt.dat"), "an older, longer page").Exists());
+        const FolderItem page = first.Write(QStringLiteral("vt.dat"), "caf\xc3\xa9");
+        QCOMPARE(readBytes(page.NativePath()), QByteArray("caf\xc3\xa9"));
+        QString own;
+        for (const QString& name : made)
+            if (entries(parent.filePath(name)) == QStringList{QStringLiteral("vt.dat")})
+                own = parent.filePath(name);
+        QVERIFY(!own.isEmpty());
+        QCOMPARE(readBytes(own + QStringLiteral("/vt.dat")), QByteArray("caf\xc3\xa9"));
+        QCOMPARE(mode(own + QStringLiteral("/vt.dat")), 0600);
+        // A link the user left in its place is replaced, never written through.
+        QVERIFY(makeItem(elsewhere.filePath(QStringLiteral("target")), QStringLiteral("file"), "keep"));
+        QVERIFY(QFile::remove(own + QStringLiteral("/vt.dat")));
+        QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("target")), own + QStringLiteral("/vt.dat")));
+        first.Write(QStringLiteral("vt.dat"), "again");
+        QCOMPARE(readBytes(own + QStringLiteral("/vt.dat")), QByteArray("again"));
+        QCOMPARE(readBytes(elsewhere.filePath(QStringLiteral("target"))), QByteArray("keep"));
+
+        // Going, each takes what it wrote and itself; a file it did not
+        // write stays, and so does the folder that holds it.
+        QVERIFY(makeItem(own + QStringLiteral("/notes.txt"), QStringLiteral("file"), "mine"));
+        second.Write(QStringLiteral("vt.dat"), "x");
+        second.Remove();
+        first.Remove();
+        QCOMPARE(entries(parent.path()), QStringList{QFileInfo(own).fileName()});
+        QCOMPARE(entries(own), QStringList{QStringLiteral("notes.txt")});
+        QCOMPARE(readBytes(own + QStringLiteral("/notes.txt")), QByteArray("mine"));
+    }
+
+    // A parent that cannot hold the folder is named in the refusal, also
+    // when it comes from a TMPDIR that names no existing folder.
+    void privateFolderInAMissingParent()
+    {
+        const QString missing = mDir.filePath(QStringLiteral("missing"));
+        const std::optional<QByteArray> kept
+            = qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+        const auto restore = qScopeGuard([kept] { kept ? qputenv("TMPDIR", *kept) : qunsetenv("TMPDIR"); });
+        qputenv("TMPDIR", missing.toLocal8Bit());
+        const FolderItem temporary = platform::Dialogs::instance().TemporaryFolder();
+        QCOMPARE(temporary.NativePath(), missing);
+        platform::PrivateFolder folder(QStringLiteral("Vantorra-"));
         QString refused;
         try {
-            const FolderItem folder = platform::PrivateFolder(FolderItem(parent.path()), name);
-            QCOMPARE(folder.NativePath(), path);
-            struct stat info {};
-            QCOMPARE(::lstat(path.toLocal8Bit().constData(), &info), 0);
-            QCOMPARE(int(info.st_mode & 0777), 0700);
-            QTEST(QDir(path).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System),
-                  "entries");
+            folder.Make(temporary);
         } catch (const IOException& e) {
             refused = e.Message();
         }
-        QCOMPARE(refused, refusal.isEmpty() ? QString() : path + QStringLiteral(": ") + refusal);
-        // Nothing outside was touched.
-        if (kind != QLatin1String("missing") && kind != QLatin1String("file") && kind != QLatin1String("link to a folder"))
-            QCOMPARE(readBytes(elsewhere.filePath(QStringLiteral("target"))), QByteArray("keep"));
+        QCOMPARE(refused, QStringLiteral("No folder can be made in ") + missing + QStringLiteral(": No such file or directory."));
+        QVERIFY(!folder.IsMade());
+        QVERIFY(!QFileInfo::exists(missing));
     }
 
     // A file is written whole beside its name and then put in its place: a

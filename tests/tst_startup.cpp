@@ -231,8 +231,8 @@ private slots:
 
     void databaseThatCannotBeOpenedEndsTheProgram_data()
     {
-        QTest::addColumn<QString>("kind"); // what the settings name, as makeItem makes it
-        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("kind"); // what the settings name, as makeItem makes it, or "sql"
+        QTest::addColumn<QByteArray>("content"); // the file's bytes, or for "sql" the statements that make it
         QTest::addColumn<QString>("message");
         QTest::newRow("missing") << "none" << QByteArray()
                                  << "Error opening database.  Error #14 : unable to open database file";
@@ -242,6 +242,26 @@ private slots:
                                     << "Error opening database.  Error #26 : file is not a database";
         QTest::newRow("text file") << "file" << QByteArray("DatabaseFolder=Data\r")
                                    << "Error opening database.  Error #26 : file is not a database";
+        // Anything but tables and indexes runs code of the file's own while
+        // a statement reads, beyond the reach of the statement time limit.
+        const QByteArray table = "CREATE TABLE DATA (_IKEY INTEGER, Name VARCHAR(20)); CREATE INDEX k ON DATA (_IKEY);";
+        const QString refused = QStringLiteral(
+            "Error opening database.  Error #26 : the file holds the %1; a directory holds only tables and indexes");
+        QTest::newRow("a view") << "sql" << table + "CREATE VIEW Names AS SELECT Name FROM DATA"
+                                << refused.arg(QStringLiteral("view Names"));
+        QTest::newRow("a trigger") << "sql"
+                                   << table + "CREATE TRIGGER Stamp AFTER INSERT ON DATA BEGIN SELECT 1; END"
+                                   << refused.arg(QStringLiteral("trigger Stamp"));
+        QTest::newRow("a full-text table") << "sql" << table + "CREATE VIRTUAL TABLE Notes USING fts4(body)"
+                                           << refused.arg(QStringLiteral("virtual table Notes"));
+        QTest::newRow("an r-tree") << "sql" << table + "create  virtual  table Places using rtree(id, x0, x1)"
+                                   << refused.arg(QStringLiteral("virtual table Places"));
+        QTest::newRow("a column worked out when read")
+            << "sql" << table + "CREATE TABLE Slow (a TEXT, b INTEGER GENERATED ALWAYS AS (instr(a, 'x')) VIRTUAL)"
+            << refused.arg(QStringLiteral("generated column Slow.b"));
+        QTest::newRow("a column worked out when written")
+            << "sql" << table + "CREATE TABLE Kept (a TEXT, b AS (length(a)) STORED)"
+            << refused.arg(QStringLiteral("generated column Kept.b"));
     }
     void databaseThatCannotBeOpenedEndsTheProgram()
     {
@@ -256,7 +276,10 @@ private slots:
         ini.write("DatabaseFolder=Data\rDatabaseFile=gone.vdb\rMediaFolder=Media\r");
         ini.close();
         const QString database = mDir.filePath(QStringLiteral("Data/gone.vdb"));
-        QVERIFY(makeItem(database, kind, content));
+        if (kind == QLatin1String("sql"))
+            QVERIFY(writeSqlFixture(database, QString::fromUtf8(content)));
+        else
+            QVERIFY(makeItem(database, kind, content));
         FolderItem::OverrideBundleResourceFolder(FolderItem(resources));
         RecordingDialogs dialogs;
         FakeClock clock;

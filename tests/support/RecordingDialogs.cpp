@@ -1,6 +1,5 @@
 #include "RecordingDialogs.h"
 
-#include <QDir>
 #include <QCursor>
 #include <QGuiApplication>
 
@@ -60,5 +59,5 @@ bool RecordingDialogs::Launch(const FolderItem& file)
 
 FolderItem RecordingDialogs::TemporaryFolder()
 {
-    return temporaryFolder.IsNull() ? FolderItem(QDir::tempPath()) : temporaryFolder;
+    return temporaryFolder.IsNull() ? SystemTemporaryFolder() : temporaryFolder;
 }

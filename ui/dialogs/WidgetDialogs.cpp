@@ -68,5 +68,5 @@ bool WidgetDialogs::Launch(const FolderItem& file)
 
 FolderItem WidgetDialogs::TemporaryFolder()
 {
-    return FolderItem(QDir::tempPath());
+    return SystemTemporaryFolder();
 }

@@ -4,6 +4,7 @@
 #include "app/DefaultView.h"
 #include "engine/VCursor.h"
 #include "platform/FolderItem.h"
+#include "platform/PrivateFolder.h"
 #include "search/SearchHost.h"
 
 #include <QMainWindow>
@@ -85,10 +86,10 @@ public:
     // The viewer's questions, answered by the two handlers above.
     bool CancelLoad(HTMLViewer& viewer, const QString& url) override { return WebkitMBS1_CancelLoad(viewer, url); }
     HTMLViewer* NewWindow(HTMLViewer& viewer) override { return WebkitMBS1_NewWindow(viewer); }
-    // The file the detail page is written to: vt.dat in a folder of the
-    // user's own inside the system's temporary folder. Throws IOException
-    // when that folder cannot be had safely.
-    FolderItem PageFile() const;
+    // The page file as the viewer reads it: vt.dat in the folder of the
+    // window's own, made in the system's temporary folder for the first
+    // detail page; no item before that.
+    FolderItem PageFile() const { return mPageFile; }
 
     // --- commands (wnd_MainCommands.cpp) --------------------------------------------
     void AddMenuHandlers();
@@ -146,6 +147,10 @@ private:
     std::unique_ptr<RenderHTML> mRenderHTML;
     QString mDefaultSort;
     bool firstTime = true;
+    // Holds the page file while the window lasts, and removes it with the
+    // window, at the end of the run.
+    platform::PrivateFolder mPageFolder{QStringLiteral("Vantorra-")};
+    FolderItem mPageFile;
 
     QWidget* mContent = nullptr; // the content area below the toolbar
     WindowSplitter* mWindowSplitter1 = nullptr;

@@ -4,10 +4,9 @@
 
 #include "HTMLViewer.h"
 #include "platform/Dialogs.h"
-#include "platform/PrivateFolder.h"
 #include "platform/RuntimeException.h"
 #include "platform/Strings.h"
-#include "platform/TextStream.h"
+#include "platform/TextEncoding.h"
 #include "ui/links/LinkPolicy.h"
 #include "render/RenderHTML.h"
 #include "services/WindowServices.h"
@@ -48,29 +47,24 @@ QString wnd_Main::GetDetailHTML(qint32 key)
     return page.left(body + 5) + kNoContextMenu + page.mid(body + 5);
 }
 
-FolderItem wnd_Main::PageFile() const
-{
-    const FolderItem temporary = platform::Dialogs::instance().TemporaryFolder();
-    return platform::PrivateFolder(temporary, platform::PrivateFolderName(QStringLiteral("Vantorra")))
-        .Child(QStringLiteral("vt.dat"));
-}
-
 void wnd_Main::ShowDetailPage(qint32 key)
 {
     if (key <= 0)
         return;
     mCurrentHTML = GetDetailHTML(key);
-    FolderItem file;
     try {
-        file = PageFile();
-        platform::WriteTextFile(file, mCurrentHTML, platform::Encoding::UTF8);
+        // Other users may rename and plant entries in the temporary folder:
+        // the page goes into a folder made for this run alone, which the
+        // viewer then reads through the folder as it was made.
+        mPageFolder.Make(platform::Dialogs::instance().TemporaryFolder());
+        mPageFile = mPageFolder.Write(QStringLiteral("vt.dat"), platform::Encode(mCurrentHTML, platform::Encoding::UTF8));
     } catch (const IOException& failure) {
         // The page shown before stays; the user learns why this one is not.
         ReportError(QStringLiteral("Unable to show the entry's details: its page could not be written.")
                     + platform::EndOfLine() + failure.Message());
         return;
     }
-    WebkitMBS1().LoadPage(file);
+    WebkitMBS1().LoadPage(mPageFile);
     lbl_Footnotes().setText(mServices.Footnotes());
     lbl_NoOfRecords().setVisible(true);
 }
