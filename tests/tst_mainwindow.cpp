@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -519,6 +521,59 @@ private slots:
         QVERIFY(loaded(4));
         QCOMPARE(window.mCurrentRecordKey, 2);
         QVERIFY(window.mCurrentHTML.contains(QStringLiteral("<p id=\"town\">Lima</p>")));
+    }
+
+    // Home, however asked for while the grid has the keyboard and no row is
+    // selected, shows the home page at once and nothing after it; the grid
+    // is left with no row selected.
+    void homeWhileTheGridHasTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("afterARowClick");
+        QTest::addColumn<QString>("how");
+        for (const char* how : {"toolbar", "menu", "shortcut"}) {
+            QTest::addRow("after a header click, by %s", how) << false << QString::fromLatin1(how);
+            QTest::addRow("after a row click and a new result, by %s", how) << true << QString::fromLatin1(how);
+        }
+    }
+    void homeWhileTheGridHasTheKeyboard()
+    {
+        QFETCH(bool, afterARowClick);
+        QFETCH(QString, how);
+        wnd_Main& window = openWindow();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        Toolbar1& toolbar = window.Toolbar11();
+        QTest::mouseClick(toolbar.widgetForAction(toolbar.ViewShowAllEntries), Qt::LeftButton);
+        QVERIFY(loaded(2));
+        AdjustableDataGrid& grid = window.DataGrid1();
+        int pages = 2;
+        if (afterARowClick) {
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(3, 0)).center());
+            QVERIFY(loaded(++pages));
+            QTest::mouseClick(toolbar.widgetForAction(toolbar.ViewShowAllEntries), Qt::LeftButton);
+            QVERIFY(loaded(++pages));
+        } else {
+            clickHeader(grid, 3);
+        }
+        QCOMPARE(QApplication::focusWidget(), &grid);
+        QCOMPARE(grid.FirstSelectedRow(), -1);
+
+        if (how == QLatin1String("toolbar")) {
+            QTest::mouseClick(toolbar.widgetForAction(toolbar.ToolItem2), Qt::LeftButton);
+        } else if (how == QLatin1String("menu")) {
+            QMenuBar* bar = window.menuBar();
+            QMenu* view = MenuBar1::Instance().Menu(QStringLiteral("DirectoryMenu"));
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(view->menuAction()).center());
+            QTRY_VERIFY(view->isVisible());
+            QAction* home = MenuBar1::Instance().Item(QStringLiteral("ViewHomePage"));
+            QTest::mouseClick(view, Qt::LeftButton, {}, view->actionGeometry(home).center());
+        } else {
+            QTest::keyClick(&grid, Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
+        }
+        QVERIFY(loaded(++pages));
+        QCOMPARE(window.WebkitMBS1().url(), QUrl::fromLocalFile(mFixture.disc->media.Child(QStringLiteral("home.htm")).NativePath()));
+        QVERIFY(!grid.isVisibleTo(&window));
+        QCOMPARE(grid.FirstSelectedRow(), -1);
     }
 
     // Only the first grid layout spreads the columns over the grid: a later
