@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
 #include <QtTest>
@@ -127,6 +128,37 @@ private slots:
         QCOMPARE(clicks.first().first().toInt(), 2);
         // The header click does not change the selection.
         QCOMPARE(grid.FirstSelectedRow(), 3);
+    }
+
+    // Hidden while it has the keyboard, the grid passes the keyboard on and
+    // selects nothing; shown again, a Tab in it still goes to the first row.
+    void hidingTheGridWithTheKeyboardSelectsNothing()
+    {
+        QWidget window;
+        auto* grid = new DataGrid(&window);
+        auto* next = new QPushButton(QStringLiteral("Next"), &window);
+        next->move(0, 220);
+        grid->resize(400, 200);
+        grid->Cols(2);
+        grid->Rows(20);
+        window.resize(400, 260);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QSignalSpy selections(grid, &DataGrid::SelectionChanged);
+        QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
+        QCOMPARE(QApplication::focusWidget(), grid);
+
+        grid->hide();
+        QCOMPARE(QApplication::focusWidget(), next);
+        QCOMPARE(grid->FirstSelectedRow(), -1);
+        QCOMPARE(selections.size(), 0);
+
+        grid->show();
+        QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QCOMPARE(grid->FirstSelectedRow(), 1);
+        QCOMPARE(selections.size(), 1);
     }
 };
 

@@ -27,7 +27,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -60,6 +63,17 @@ void clickHeader(AdjustableDataGrid& grid, int column)
     QHeaderView* header = grid.horizontalHeader();
     const int x = header->sectionViewportPosition(column - 1) + header->sectionSize(column - 1) / 2;
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+}
+
+// A click on the scroll bar's track just before its far arrow: the view
+// moves on by a page, as the user moves it.
+void pageOn(QScrollBar& bar)
+{
+    const bool across = bar.orientation() == Qt::Horizontal;
+    const int arrow = across ? bar.height() : bar.width();
+    const QPoint nearTheEnd = across ? QPoint(bar.width() - arrow - 3, bar.height() / 2)
+                                     : QPoint(bar.width() / 2, bar.height() - arrow - 3);
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, nearTheEnd);
 }
 
 QByteArray fileBytes(const FolderItem& file)
@@ -520,6 +534,59 @@ private slots:
         QVERIFY(loaded(4));
         QCOMPARE(window.mCurrentRecordKey, 2);
         QVERIFY(window.mCurrentHTML.contains(QStringLiteral("<p id=\"town\">Lima</p>")));
+    }
+
+    // Home, however asked for while the grid has the keyboard and no row is
+    // selected, shows the home page at once and nothing after it; the grid
+    // is left with no row selected.
+    void homeWhileTheGridHasTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("afterARowClick");
+        QTest::addColumn<QString>("how");
+        for (const char* how : {"toolbar", "menu", "shortcut"}) {
+            QTest::addRow("after a header click, by %s", how) << false << QString::fromLatin1(how);
+            QTest::addRow("after a row click and a new result, by %s", how) << true << QString::fromLatin1(how);
+        }
+    }
+    void homeWhileTheGridHasTheKeyboard()
+    {
+        QFETCH(bool, afterARowClick);
+        QFETCH(QString, how);
+        wnd_Main& window = openWindow();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        Toolbar1& toolbar = window.Toolbar11();
+        QTest::mouseClick(toolbar.widgetForAction(toolbar.ViewShowAllEntries), Qt::LeftButton);
+        QVERIFY(loaded(2));
+        AdjustableDataGrid& grid = window.DataGrid1();
+        int pages = 2;
+        if (afterARowClick) {
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(3, 0)).center());
+            QVERIFY(loaded(++pages));
+            QTest::mouseClick(toolbar.widgetForAction(toolbar.ViewShowAllEntries), Qt::LeftButton);
+            QVERIFY(loaded(++pages));
+        } else {
+            clickHeader(grid, 3);
+        }
+        QCOMPARE(QApplication::focusWidget(), &grid);
+        QCOMPARE(grid.FirstSelectedRow(), -1);
+
+        if (how == QLatin1String("toolbar")) {
+            QTest::mouseClick(toolbar.widgetForAction(toolbar.ToolItem2), Qt::LeftButton);
+        } else if (how == QLatin1String("menu")) {
+            QMenuBar* bar = window.menuBar();
+            QMenu* view = MenuBar1::Instance().Menu(QStringLiteral("DirectoryMenu"));
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(view->menuAction()).center());
+            QTRY_VERIFY(view->isVisible());
+            QAction* home = MenuBar1::Instance().Item(QStringLiteral("ViewHomePage"));
+            QTest::mouseClick(view, Qt::LeftButton, {}, view->actionGeometry(home).center());
+        } else {
+            QTest::keyClick(&grid, Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
+        }
+        QVERIFY(loaded(++pages));
+        QCOMPARE(window.WebkitMBS1().url(), QUrl::fromLocalFile(mFixture.disc->media.Child(QStringLiteral("home.htm")).NativePath()));
+        QVERIFY(!grid.isVisibleTo(&window));
+        QCOMPARE(grid.FirstSelectedRow(), -1);
     }
 
     // Only the first grid layout spreads the columns over the grid: a later
@@ -1008,6 +1075,69 @@ private slots:
             previous = lastNames.value(key);
         }
         QCOMPARE(window.mCurrentRecordKey, int(grid.Row(1).ItemData));
+        QCOMPARE(mDialogs.messages, QStringList());
+    }
+
+    // A new result opens at its first row and its first column, however far
+    // down and right the result before was scrolled. A sort by a column
+    // starts at its first row too, but keeps the columns where they were, so
+    // that the column clicked stays in view.
+    void aNewResultStartsAtItsTopLeft_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("firstColumn");
+        QTest::newRow("Show All again") << "Show All" << true;
+        QTest::newRow("a search") << "search" << true;
+        QTest::newRow("a sort by a column") << "sort" << false;
+    }
+    void aNewResultStartsAtItsTopLeft()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, firstColumn);
+        StartOnTheSampleDisc(app);
+        wnd_Main& window = openWindow(QSize(800, 498), &app);
+        Toolbar1& toolbar = window.Toolbar11();
+        QTest::mouseClick(toolbar.widgetForAction(toolbar.ViewShowAllEntries), Qt::LeftButton);
+        AdjustableDataGrid& grid = window.DataGrid1();
+        QCOMPARE(grid.HeaderText(1), QStringLiteral("Last Name"));
+        QScrollBar* down = grid.verticalScrollBar();
+        QScrollBar* across = grid.horizontalScrollBar();
+        for (int click = 0; click < 3; ++click) {
+            pageOn(*down);
+            pageOn(*across);
+        }
+        const int scrolledAcross = across->value();
+        QVERIFY(down->value() > 0);
+        QVERIFY(scrolledAcross > 0);
+        QVERIFY(grid.rowAt(0) > 0);
+        QVERIFY(grid.columnAt(0) > 0);
+
+        const QString before = window.mSQL;
+        if (how == QLatin1String("search")) {
+            AnswerNextModal([](QWidget* modal) {
+                auto* search = qobject_cast<wnd_Search*>(modal);
+                QVERIFY(search);
+                QTest::mouseClick(search->txt_SearchValue, Qt::LeftButton);
+                QTest::keyClicks(search->txt_SearchValue, QStringLiteral("*"));
+                QTest::mouseClick(search->btn_Add, Qt::LeftButton);
+                QTest::mouseClick(search->btn_Search, Qt::LeftButton);
+            });
+            QTest::mouseClick(toolbar.widgetForAction(toolbar.ToolItem3), Qt::LeftButton);
+            QCOMPARE(QApplication::activeModalWidget(), nullptr);
+            QVERIFY(window.mSQL.startsWith(QStringLiteral("SELECT [DATA].*")));
+        } else if (how == QLatin1String("sort")) {
+            const int clicked = grid.columnAt(grid.viewport()->width() / 2) + 1;
+            clickHeader(grid, clicked);
+            QVERIFY(window.mSQL.endsWith(QStringLiteral("ORDER BY [_I%1]").arg(grid.HeaderText(clicked).replace(u' ', u'|'))));
+        } else {
+            QTest::mouseClick(toolbar.widgetForAction(toolbar.ViewShowAllEntries), Qt::LeftButton);
+            QCOMPARE(window.mSQL, before);
+        }
+        QCOMPARE(grid.HeaderText(1), QStringLiteral("Last Name"));
+        QCOMPARE(down->value(), 0);
+        QCOMPARE(grid.rowAt(0), 0);
+        QCOMPARE(across->value(), firstColumn ? 0 : scrolledAcross);
+        QCOMPARE(grid.columnAt(0) == 0, firstColumn);
         QCOMPARE(mDialogs.messages, QStringList());
     }
 

@@ -1,5 +1,6 @@
 #include "WidgetDialogs.h"
 
+#include "RunModal.h"
 #include "render/FileURLConverter.h"
 
 #include <QApplication>
@@ -19,7 +20,7 @@ void showMessageBox(QMessageBox::Icon icon, const QString& title, const QString&
     QMessageBox box(icon, title, text, QMessageBox::Ok, QApplication::activeWindow());
     box.setWindowTitle(title);
     box.setAttribute(Qt::WA_QuitOnClose, false);
-    box.exec();
+    RunModal(box);
 }
 
 // What the system's opener gets for a URL the program hands over: the
@@ -58,7 +59,7 @@ bool WidgetDialogs::PrintDialog(QPrinter& printer)
 {
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     dialog.setAttribute(Qt::WA_QuitOnClose, false);
-    return dialog.exec() == QDialog::Accepted;
+    return RunModal(dialog) == QDialog::Accepted;
 }
 
 bool WidgetDialogs::Launch(const FolderItem& file)

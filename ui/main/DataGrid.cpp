@@ -339,6 +339,19 @@ void DataGrid::showEvent(QShowEvent* event)
     }
 }
 
+bool DataGrid::focusNextPrevChild(bool next)
+{
+    // Hidden while it has the keyboard, the grid is asked to pass the
+    // keyboard on. The item view would answer with a Tab press of its own,
+    // which makes the first cell current and, with no row selected, selects
+    // its row: the owner would show that row's entry in place of what it is
+    // switching to. A hidden grid passes the keyboard on and leaves its rows
+    // as they are.
+    if (isHidden())
+        return QWidget::focusNextPrevChild(next);
+    return QTableView::focusNextPrevChild(next);
+}
+
 bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();

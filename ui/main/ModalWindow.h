@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/WindowServices.h"
+#include "ui/dialogs/RunModal.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -29,7 +30,7 @@ public:
 
     // Shows the window modally and returns once it has been closed; by then
     // the window no longer exists.
-    void ShowModal() { exec(); }
+    void ShowModal() { RunModal(*this); }
 
 protected:
     ModalWindow(WindowServices& services, QWidget* parent)

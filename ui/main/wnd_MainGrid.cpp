@@ -10,6 +10,7 @@
 #include "ui/search/wnd_Search.h"
 
 #include <QLabel>
+#include <QScrollBar>
 
 namespace {
 
@@ -104,6 +105,10 @@ void wnd_Main::InitGrid()
     }
     grid.Cols(shown);
     ResizeGridColumns();
+    // A new result is read from its start: its first row at the top, its
+    // first column at the left, wherever the result before was scrolled to.
+    grid.verticalScrollBar()->setValue(0);
+    grid.horizontalScrollBar()->setValue(0);
     grid.LockDrawing(false);
 }
 
@@ -180,7 +185,12 @@ void wnd_Main::DataGrid1_ColumnHeaderClick(int Column)
         sql += QStringLiteral(" DESC");
     else if (at >= 0)
         sql = sql.left(at) + clause;
+    // The new order starts at its first row like any result, but the
+    // columns stay where they were: the column clicked stays in view.
+    QScrollBar* across = DataGrid1().horizontalScrollBar();
+    const int scrolled = across->value();
     DoSearch(sql);
+    across->setValue(scrolled);
 }
 
 void wnd_Main::ShowSearchWindow(bool continueSearch)

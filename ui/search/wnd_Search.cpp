@@ -5,6 +5,7 @@
 #include "app/CenterWindow.h"
 #include "search/SearchCriteria.h"
 #include "services/WaitPointer.h"
+#include "ui/dialogs/RunModal.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -72,7 +73,7 @@ wnd_Search& wnd_Search::Instance(SearchHost& host, WindowServices& services, QWi
 
 void wnd_Search::ShowModal()
 {
-    exec();
+    RunModal(*this);
 }
 
 void wnd_Search::Layout()
