@@ -226,6 +226,9 @@ private slots:
         writeFile(media(QStringLiteral("run")), "#!/bin/sh\ntouch /tmp/launched\n",
                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         writeFile(media(QStringLiteral("notes.txt")), "Notes of the guild.\n");
+        writeFile(media(QStringLiteral("start.jnlp")),
+                  "<?xml version=\"1.0\"?>\n<jnlp spec=\"1.0+\" codebase=\"https://www.example.org/\">"
+                  "<application-desc main-class=\"Main\"/></jnlp>\n");
         writeFile(mFixture.folder.filePath(QStringLiteral("secret.txt")), "TOPSECRET\n");
     }
 
@@ -311,6 +314,7 @@ private slots:
         QTest::newRow("launcher") << QByteArray("href=\"launcher.desktop\" target=\"_blank\"") << QStringList();
         QTest::newRow("program") << QByteArray("href=\"tool\" target=\"_blank\"") << QStringList();
         QTest::newRow("script") << QByteArray("href=\"run\" target=\"_blank\"") << QStringList();
+        QTest::newRow("Java Web Start") << QByteArray("href=\"start.jnlp\" target=\"_blank\"") << QStringList();
         QTest::newRow("document") << QByteArray("href=\"notes.txt\" target=\"_blank\"")
                                   << QStringList{QUrl::fromLocalFile(media(QStringLiteral("notes.txt"))).toString()};
     }
