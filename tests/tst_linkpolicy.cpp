@@ -22,36 +22,31 @@ private:
 private slots:
     void initTestCase() { QVERIFY(QDir().mkpath(path(QStringLiteral("Directory/Media")))); }
 
-    // Both readings of a link, as written on the page. The name is URL text:
+    // The page a link names, as written on the page. The name is URL text:
     // its escapes stand for the characters of the file's name.
     void externalPages_data()
     {
         QTest::addColumn<QString>("url");
-        QTest::addColumn<QString>("policyPage");    // as the navigation policy reads the link
-        QTest::addColumn<QString>("beginLoadPage"); // as the begin-load handler reads it
-        QTest::newRow("two slashes") << "ext://maps" << "e_maps.htm" << "e_maps.htm";
-        QTest::newRow("no slashes") << "ext:maps" << "e_ps.htm" << "e_maps.htm";
-        QTest::newRow("trailing slash") << "ext://maps/" << "" << "e_maps.htm";
-        QTest::newRow("capitals") << "ext://CityMap" << "e_CityMap.htm" << "e_CityMap.htm";
-        QTest::newRow("encoded blank") << "ext://City%20Map" << "e_City Map.htm" << "e_City Map.htm";
-        QTest::newRow("blank as written") << "ext://City Map" << "e_City Map.htm" << "e_City Map.htm";
-        QTest::newRow("encoded blank, trailing slash") << "ext://City%20Map/" << "" << "e_City Map.htm";
-        QTest::newRow("encoded letter") << "ext://Zo%C3%AB" << "e_Zoë.htm" << "e_Zoë.htm";
-        QTest::newRow("slash inside") << "ext://a/b" << "" << "e_ab.htm";
-        QTest::newRow("encoded slash") << "ext://a%2Fb" << "" << "";
-        QTest::newRow("lone percent sign") << "ext://100%" << "e_100%.htm" << "e_100%.htm";
+        QTest::addColumn<QString>("page");
+        QTest::newRow("two slashes") << "ext://maps" << "e_maps.htm";
+        QTest::newRow("no slashes") << "ext:maps" << "e_ps.htm";
+        QTest::newRow("trailing slash") << "ext://maps/" << "";
+        QTest::newRow("capitals") << "ext://CityMap" << "e_CityMap.htm";
+        QTest::newRow("encoded blank") << "ext://City%20Map" << "e_City Map.htm";
+        QTest::newRow("blank as written") << "ext://City Map" << "e_City Map.htm";
+        QTest::newRow("encoded blank, trailing slash") << "ext://City%20Map/" << "";
+        QTest::newRow("encoded letter") << "ext://Zo%C3%AB" << "e_Zoë.htm";
+        QTest::newRow("slash inside") << "ext://a/b" << "";
+        QTest::newRow("encoded slash") << "ext://a%2Fb" << "";
+        QTest::newRow("lone percent sign") << "ext://100%" << "e_100%.htm";
     }
     void externalPages()
     {
         QFETCH(QString, url);
-        QFETCH(QString, policyPage);
-        QFETCH(QString, beginLoadPage);
+        QFETCH(QString, page);
         const FolderItem media(QStringLiteral("/disc/Media"));
-        const auto named = [](const QString& name) {
-            return name.isEmpty() ? FolderItem() : FolderItem(QStringLiteral("/disc/Media/External/") + name);
-        };
-        QCOMPARE(LinkPolicy::ExternalPage(media, LinkPolicy::PolicyPageName(url)), named(policyPage));
-        QCOMPARE(LinkPolicy::ExternalPage(media, LinkPolicy::BeginLoadPageName(url)), named(beginLoadPage));
+        const FolderItem expected = page.isEmpty() ? FolderItem() : FolderItem(QStringLiteral("/disc/Media/External/") + page);
+        QCOMPARE(LinkPolicy::ExternalPage(media, LinkPolicy::PolicyPageName(url)), expected);
     }
 
     void mailLinksLoseTheirAttachments_data()

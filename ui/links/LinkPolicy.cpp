@@ -64,12 +64,6 @@ QString PolicyPageName(const QString& url)
     return url.mid(6);
 }
 
-QString BeginLoadPageName(const QString& url)
-{
-    QString name = url;
-    return name.remove(u'/').mid(4);
-}
-
 FolderItem ExternalPage(const FolderItem& mediaFolder, const QString& name)
 {
     const QString fileName = QUrl::fromPercentEncoding(name.toUtf8());

@@ -22,9 +22,6 @@ bool IsExternalLink(const QString& url);
 // The external page's name as the navigation policy reads an "ext:" link:
 // everything after its first six characters ("ext://" and the name).
 QString PolicyPageName(const QString& url);
-// The name as the viewer's begin-load handler reads it: every "/" removed,
-// then everything after "ext:".
-QString BeginLoadPageName(const QString& url);
 // The external page of a name: "e_" + name + ".htm" in the folder External
 // of the media folder. The name is URL text, so its %-escapes stand for the
 // characters of the file's name: "City%20Map" names "e_City Map.htm". A name
