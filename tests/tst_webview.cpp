@@ -40,6 +40,11 @@ void writeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permis
         QVERIFY(file.setPermissions(permissions));
 }
 
+// The link a test clicks last, which the system is handed: once it has
+// been, whatever was clicked before has been reported as well.
+const QString kControl = QStringLiteral("mailto:control@guild.example");
+const QByteArray kControlLink = "href=\"mailto:control@guild.example\"";
+
 // A page whose links stand one under the other, 30 pixels high each, so
 // that a test can click them where they are.
 QByteArray linkPage(const QList<QByteArray>& links, const QByteArray& more = {})
@@ -164,7 +169,26 @@ private:
         const QPoint at(10, row * 30 + 15);
         QTest::mouseMove(surface, at);
         QTest::mouseClick(surface, Qt::LeftButton, {}, at);
-        RunEventLoop(500);
+    }
+
+    // Waits until the system has been handed `count` URLs in all.
+    bool waitForOpened(int count)
+    {
+        for (int tries = 0; mDialogs.openedUrls.size() < count && tries < 100; ++tries)
+            RunEventLoop(100);
+        return mDialogs.openedUrls.size() >= count;
+    }
+
+    // Clicks the control link at `row`, which the user's click hands to the
+    // system, and waits until it has been. What was clicked or asked for
+    // before has then been reported too: a test may assert that it was not
+    // handed over.
+    void clickControl(HTMLViewer& viewer, int row)
+    {
+        const int before = mDialogs.openedUrls.size();
+        clickLink(viewer, row);
+        QVERIFY(waitForOpened(before + 1));
+        QCOMPARE(mDialogs.openedUrls.last(), kControl);
     }
 
     // Shows the file in the window's viewer and waits until it has loaded.
@@ -190,7 +214,6 @@ private:
         const QPoint point(at[0].toInt(), at[1].toInt());
         QTest::mouseMove(surface, point);
         QTest::mouseClick(surface, Qt::LeftButton, {}, point);
-        RunEventLoop(500);
     }
 
     // The page's pictures in the page's order, each with whether it loaded.
@@ -278,8 +301,13 @@ private slots:
         QFETCH(QStringList, opened);
         DesktopCatcher desktop;
         wnd_Main& window = openWindow();
-        clickLink(window.WebkitMBS1(), row);
-        QCOMPARE(mDialogs.openedUrls, opened);
+        HTMLViewer& viewer = window.WebkitMBS1();
+        clickLink(viewer, row);
+        // Then the home page's mail link, which the system is handed once.
+        const QString mail = QStringLiteral("mailto:office@guild.example?subject=Directory");
+        clickLink(viewer, 0);
+        QVERIFY(waitForOpened(opened.size() + 1));
+        QCOMPARE(mDialogs.openedUrls, opened + QStringList{mail});
         QCOMPARE(desktop.opened, QStringList());
         // The viewer keeps its page: nothing else was loaded.
         QCOMPARE(mCompleted.size(), 1);
@@ -329,16 +357,58 @@ private slots:
             // where the link would otherwise stand.
             writeFile(media(QStringLiteral("framed.htm")), linkPage({link}));
             writeFile(media(QStringLiteral("links.htm")),
-                      linkPage({}, "<iframe src=\"framed.htm\" style=\"border:0;display:block;height:30px\"></iframe>"));
+                      linkPage({}, "<iframe src=\"framed.htm\" style=\"border:0;display:block;height:30px\"></iframe>"
+                                   "<a " + kControlLink + ">control</a>"));
         } else {
-            writeFile(media(QStringLiteral("links.htm")), linkPage({link}));
+            writeFile(media(QStringLiteral("links.htm")), linkPage({link, kControlLink}));
         }
         showPage(window, media(QStringLiteral("links.htm")));
         clickLink(window.WebkitMBS1(), 0);
-        QCOMPARE(mDialogs.openedUrls, opened);
+        clickControl(window.WebkitMBS1(), 1);
+        QCOMPARE(mDialogs.openedUrls, opened + QStringList{kControl});
         QCOMPARE(desktop.opened, QStringList());
         QCOMPARE(mCompleted.size(), 2);
         QCOMPARE(mDialogs.messages, QStringList());
+    }
+
+    // Links that the page's own script clicks, by the link's click() or by a
+    // click event of its own making, are not the user's: none is handed to
+    // the system, though the user's click on each would be.
+    void linksThePageClicks_data()
+    {
+        QTest::addColumn<QByteArray>("link");
+        QTest::addColumn<QByteArray>("click");
+        const QByteArray called = "link.click()";
+        const QByteArray dispatched = "link.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true, view: window}))";
+        const QList<std::pair<QString, QByteArray>> links{
+            {QStringLiteral("mail"), "href=\"mailto:office@guild.example\""},
+            {QStringLiteral("external page"), "href=\"ext://CityMap\""},
+            {QStringLiteral("document in a new window"), "href=\"notes.txt\" target=\"_blank\""},
+        };
+        for (const auto& [name, link] : links) {
+            QTest::newRow(qPrintable(name + QStringLiteral(", click()"))) << link << called;
+            QTest::newRow(qPrintable(name + QStringLiteral(", click event"))) << link << dispatched;
+        }
+    }
+    void linksThePageClicks()
+    {
+        QFETCH(QByteArray, link);
+        QFETCH(QByteArray, click);
+        DesktopCatcher desktop;
+        wnd_Main& window = openWindow();
+        writeFile(media(QStringLiteral("links.htm")), linkPage({"id=\"target\" " + link, kControlLink}));
+        showPage(window, media(QStringLiteral("links.htm")));
+        HTMLViewer& viewer = window.WebkitMBS1();
+        // Run as the page's own script, which answers once it has clicked.
+        QCOMPARE(evaluate(viewer, QStringLiteral("(function () { var link = document.getElementById('target'); %1;"
+                                                 " return 'clicked'; })()")
+                                      .arg(QString::fromLatin1(click)))
+                     .toString(),
+                 QStringLiteral("clicked"));
+        clickControl(viewer, 1);
+        QCOMPARE(mDialogs.openedUrls, QStringList{kControl});
+        QCOMPARE(desktop.opened, QStringList());
+        QCOMPARE(mCompleted.size(), 2);
     }
 
     // What a page asks for by itself never reaches the system: windows its
@@ -350,17 +420,20 @@ private slots:
         wnd_Main& window = openWindow();
         writeFile(media(QStringLiteral("pushy.htm")),
                   linkPage({"href=\"#\" onclick=\"for (var i = 0; i < 25; ++i) "
-                            "window.open('https://www.example.org/click' + i); return false;\""},
+                            "window.open('https://www.example.org/click' + i); return false;\"",
+                            kControlLink},
                            "<iframe src=\"ext://maps\"></iframe><iframe src=\"mailto:office@guild.example\"></iframe>"
                            "<script>for (var i = 0; i < 25; ++i) window.open('https://www.example.org/page' + i);"
                            "setTimeout(function () { location.href = 'ext://maps'; }, 10);"
                            "setTimeout(function () { location.href = 'mailto:office@guild.example'; }, 20);"
                            "</script>"));
         showPage(window, media(QStringLiteral("pushy.htm")));
-        RunEventLoop(500);
-        QCOMPARE(mDialogs.openedUrls, QStringList());
+        // The user's click is handed over, once: nothing the page asked for
+        // by itself came before it.
         clickLink(window.WebkitMBS1(), 0);
-        QCOMPARE(mDialogs.openedUrls, QStringList{"https://www.example.org/click0"});
+        QVERIFY(waitForOpened(1));
+        clickControl(window.WebkitMBS1(), 1);
+        QCOMPARE(mDialogs.openedUrls, (QStringList{"https://www.example.org/click0", kControl}));
     }
 
     // A page's script reads no local file, by any means, from the directory
@@ -599,6 +672,7 @@ private slots:
 
         clickElement(viewer, QStringLiteral("a[href=\"ext://map\"]"));
         clickElement(viewer, QStringLiteral("a[href^=\"mailto:\"]"));
+        QVERIFY(waitForOpened(2));
         const FolderItem map = app.MediaFolder().Child(QStringLiteral("External")).Child(QStringLiteral("e_map.htm"));
         QCOMPARE(mDialogs.openedUrls,
                  (QStringList{FileURLConverter(map).URL, "mailto:secretariat@orvanne-guild.example?subject=Directory%20entry"}));
