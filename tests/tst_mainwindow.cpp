@@ -837,40 +837,6 @@ private slots:
         QVERIFY(!window.DataGrid1().isVisibleTo(&window));
     }
 
-    void externalPagesOnBeginLoad_data()
-    {
-        QTest::addColumn<QString>("url");
-        QTest::addColumn<QStringList>("opened");
-        QTest::addColumn<QStringList>("messages");
-        const QString external = mFixture.disc->media.AbsolutePath() + QStringLiteral("External/");
-        const QString maps = external + QStringLiteral("e_maps.htm");
-        QTest::newRow("two slashes") << "ext://maps" << QStringList{maps} << QStringList();
-        QTest::newRow("no slashes") << "ext:maps" << QStringList{maps} << QStringList();
-        QTest::newRow("trailing slash") << "ext://maps/" << QStringList{maps} << QStringList();
-        QTest::newRow("capitals") << "ext://CityMap" << QStringList{external + QStringLiteral("e_CityMap.htm")} << QStringList();
-        QTest::newRow("encoded blank") << "ext://City%20Map/" << QStringList{external + QStringLiteral("e_City Map.htm")}
-                                       << QStringList();
-        QTest::newRow("missing, capitals kept") << "ext://Harbour" << QStringList()
-                                                << QStringList{external + QStringLiteral("e_Harbour.htm not found.")};
-        QTest::newRow("slash inside") << "ext://a/b" << QStringList()
-                                      << QStringList{mFixture.disc->media.AbsolutePath() + QStringLiteral("External/e_ab.htm not found.")};
-        QTest::newRow("not an external link") << "file:///tmp/ext:maps" << QStringList() << QStringList();
-    }
-    void externalPagesOnBeginLoad()
-    {
-        QFETCH(QString, url);
-        QFETCH(QStringList, opened);
-        QFETCH(QStringList, messages);
-        for (const char* name : {"e_CityMap.htm", "e_City Map.htm"}) {
-            QFile page(mFixture.disc->media.Child(QStringLiteral("External")).Child(QString::fromLatin1(name)).NativePath());
-            QVERIFY(page.open(QIODevice::WriteOnly));
-        }
-        wnd_Main& window = openWindow();
-        window.WebkitMBS1_DocumentBegin(window.WebkitMBS1(), url);
-        QCOMPARE(mDialogs.openedUrls, opened);
-        QCOMPARE(mDialogs.messages, messages);
-    }
-
     void gridPageSwitchesToAllEntries_data()
     {
         QTest::addColumn<QString>("url");

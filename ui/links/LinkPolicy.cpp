@@ -3,26 +3,48 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QUrl>
+#include <algorithm>
 
 namespace LinkPolicy {
 
 namespace {
 
-// The types the desktop's opener starts rather than shows: executable
-// programs and the scripts derived from them, shared objects (which is what
-// most programs built today are), desktop launchers, and the programs and
-// installers of other systems and run-times that the desktop may run.
-bool isProgram(const QMimeType& type)
+// The kinds of document the system may be given, by their type's name: the
+// desktop's opener shows them in a viewer or an office program, and starts no
+// program they name. Anything else, whatever it is, stays with the directory.
+bool isDocumentType(const QMimeType& type)
 {
-    static const QStringList programs{
-        QStringLiteral("application/x-executable"),      QStringLiteral("application/x-sharedlib"),
-        QStringLiteral("application/x-desktop"),         QStringLiteral("application/x-ms-dos-executable"),
-        QStringLiteral("application/x-msi"),             QStringLiteral("application/x-java-archive"),
+    static const QStringList kinds{
+        QStringLiteral("application/pdf"),       QStringLiteral("text/plain"),
+        QStringLiteral("text/html"),             QStringLiteral("application/rtf"),
+        QStringLiteral("application/msword"),    QStringLiteral("application/vnd.ms-excel"),
+        QStringLiteral("application/vnd.ms-powerpoint"),
     };
-    for (const QString& program : programs)
-        if (type.inherits(program))
-            return true;
-    return false;
+    static const QStringList families{
+        QStringLiteral("image/"), QStringLiteral("audio/"), QStringLiteral("video/"),
+        QStringLiteral("application/vnd.oasis.opendocument."),
+        QStringLiteral("application/vnd.openxmlformats-officedocument."),
+    };
+    const QString name = type.name();
+    return kinds.contains(name)
+           || std::any_of(families.begin(), families.end(), [&](const QString& family) { return name.startsWith(family); });
+}
+
+// Whether what a file holds is what its name says. The content may say less
+// than the name, never something else: an office document of today is a zip
+// archive, one of the older kind a compound file, a page may read as plain
+// text. Content of no known kind confirms nothing; an empty file holds
+// nothing that could run.
+bool contentAgrees(const QMimeType& named, const QMimeType& held)
+{
+    static const QStringList compoundFiles{QStringLiteral("application/msword"), QStringLiteral("application/vnd.ms-excel"),
+                                           QStringLiteral("application/vnd.ms-powerpoint")};
+    const QString content = held.name();
+    if (content == named.name() || content == QLatin1String("application/x-zerosize"))
+        return true;
+    if (content == QLatin1String("application/x-ole-storage"))
+        return compoundFiles.contains(named.name());
+    return content != QLatin1String("application/octet-stream") && named.inherits(content);
 }
 
 } // namespace
@@ -40,12 +62,6 @@ bool IsExternalLink(const QString& url)
 QString PolicyPageName(const QString& url)
 {
     return url.mid(6);
-}
-
-QString BeginLoadPageName(const QString& url)
-{
-    QString name = url;
-    return name.remove(u'/').mid(4);
 }
 
 FolderItem ExternalPage(const FolderItem& mediaFolder, const QString& name)
@@ -91,14 +107,18 @@ bool IsDocument(const FolderItem& file)
 {
     if (!file.IsRegularFile())
         return false;
-    // The name the opener is given, the name of the file a link leads to,
-    // and what the file holds must each say "document".
+    // The name the opener is given and the name of the file a link leads to
+    // must each name a document, and what the file holds must agree with both.
     const QMimeDatabase types;
     const QFileInfo given(file.NativePath());
     const QFileInfo target(given.canonicalFilePath());
-    return !isProgram(types.mimeTypeForFile(given, QMimeDatabase::MatchExtension))
-           && !isProgram(types.mimeTypeForFile(target, QMimeDatabase::MatchExtension))
-           && !isProgram(types.mimeTypeForFile(target, QMimeDatabase::MatchContent));
+    const QMimeType held = types.mimeTypeForFile(target, QMimeDatabase::MatchContent);
+    for (const QFileInfo& name : {given, target}) {
+        const QMimeType named = types.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+        if (!isDocumentType(named) || !contentAgrees(named, held))
+            return false;
+    }
+    return true;
 }
 
 bool MayOpenInSystem(const QString& url, const QList<FolderItem>& directoryFolders)

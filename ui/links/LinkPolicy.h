@@ -22,9 +22,6 @@ bool IsExternalLink(const QString& url);
 // The external page's name as the navigation policy reads an "ext:" link:
 // everything after its first six characters ("ext://" and the name).
 QString PolicyPageName(const QString& url);
-// The name as the viewer's begin-load handler reads it: every "/" removed,
-// then everything after "ext:".
-QString BeginLoadPageName(const QString& url);
 // The external page of a name: "e_" + name + ".htm" in the folder External
 // of the media folder. The name is URL text, so its %-escapes stand for the
 // characters of the file's name: "City%20Map" names "e_City Map.htm". A name
@@ -44,9 +41,11 @@ QString WithoutAttachments(const QString& mailLink);
 bool IsInside(const QString& path, const QList<FolderItem>& folders);
 
 // Whether the system may be handed the file to open: a regular file that is
-// a document, not a program. A desktop launcher, a script or an executable
-// program, told by its name or by its content, is none: the system's opener
-// would start it.
+// a document, judged by its name and by what it holds together. A document
+// is a PDF, a picture, sound or video, plain text, an HTML page, or an office
+// document (OpenDocument, Office Open XML, RTF, the older office formats).
+// Anything else is refused, and so is a file whose content says another kind
+// than its name: the system's opener could start a program it names or is.
 bool IsDocument(const FolderItem& file);
 
 // Whether a page's request for a new window may hand its URL to the system:

@@ -2,11 +2,11 @@
 
 #include "EngineCallback.h"
 #include "HTMLViewerAnswers.h"
+#include "LocalFileGate.h"
 #include "PageFileScheme.h"
 #include "ViewerPage.h"
 #include "WebPolicyDelegate.h"
 #include "platform/Dialogs.h"
-#include "ui/links/LinkPolicy.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -39,19 +39,30 @@ public:
 
 // One profile for every view of the run: it keeps nothing on disk, and the
 // engine's processes serve all views alike; with it the handler that serves
-// the views' page files.
+// the views' page files, and the views themselves. Every view shows the same
+// directory, so the directory's folders are those its views' policies name,
+// together: the engine's gate and the page files' handler are asked without
+// knowing which view asked.
 struct SharedEngine {
     QWebEngineProfile* profile = nullptr;
     PageFileScheme* pageFiles = nullptr;
+    QList<const HTMLViewer*> views;
 };
 
-const SharedEngine& sharedEngine()
+SharedEngine& sharedEngine()
 {
-    static const SharedEngine engine = [] {
+    static SharedEngine engine = [] {
         SharedEngine made;
         made.profile = new QWebEngineProfile(QCoreApplication::instance());
+        const auto directoryFolders = [] {
+            QList<FolderItem> folders;
+            for (const HTMLViewer* view : std::as_const(sharedEngine().views))
+                folders << view->DirectoryFolders();
+            return folders;
+        };
+        made.profile->setUrlRequestInterceptor(new LocalFileGate(directoryFolders, made.profile));
         made.profile->installUrlSchemeHandler(kExternalScheme, new RefusingSchemeHandler(made.profile));
-        made.pageFiles = new PageFileScheme(made.profile);
+        made.pageFiles = new PageFileScheme(directoryFolders, made.profile);
         made.profile->installUrlSchemeHandler(PageFileScheme::kName, made.pageFiles);
         // A page's script opens a window only while the user's click lasts.
         made.profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
@@ -67,14 +78,6 @@ bool loadsInPlace(const QUrl& url)
                                      QStringLiteral("data"), QStringLiteral("about"), QStringLiteral("blob"),
                                      QString::fromLatin1(PageFileScheme::kName)};
     return schemes.contains(url.scheme().toLower());
-}
-
-// The local file a URL names; empty for anything else.
-QString localPath(const QUrl& url)
-{
-    if (url.isLocalFile())
-        return url.toLocalFile();
-    return PageFileScheme::PathOf(url);
 }
 
 // A URL as the view reports it: a file served through the page scheme by its
@@ -108,11 +111,20 @@ void HTMLViewer::PrepareWebEngine()
         QWebEngineUrlScheme::registerScheme(external);
     }
     PageFileScheme::Register();
+    // The engine reports no request of a shared worker to the program's gate,
+    // so such a worker could read any file. The directory's pages need none:
+    // the engine offers pages no shared worker at all.
+    const QByteArray flagsVariable = "QTWEBENGINE_CHROMIUM_FLAGS";
+    const QByteArray noSharedWorkers = "--disable-blink-features=SharedWorker";
+    const QByteArray flags = qgetenv(flagsVariable);
+    if (!flags.contains(noSharedWorkers))
+        qputenv(flagsVariable, (flags + ' ' + noSharedWorkers).trimmed());
 }
 
 HTMLViewer::HTMLViewer(QWidget* parent)
     : QWebEngineView(parent)
 {
+    sharedEngine().views << this;
     setPage(new ViewerPage(sharedEngine().profile, *this));
     setContextMenuPolicy(Qt::NoContextMenu);
 
@@ -137,7 +149,10 @@ HTMLViewer::HTMLViewer(QWidget* parent)
             [this](const QString&, bool done) { CallFromEngine([&] { printed(done); }); });
 }
 
-HTMLViewer::~HTMLViewer() = default;
+HTMLViewer::~HTMLViewer()
+{
+    sharedEngine().views.removeOne(this);
+}
 
 void HTMLViewer::InstallWebPolicyDelegate(WebPolicyDelegate* delegate)
 {
@@ -200,16 +215,9 @@ void HTMLViewer::newWindowRequested(QWebEngineNewWindowRequest& request)
         other->load(url);
 }
 
-bool HTMLViewer::mayLoad(const QUrl& url, QWebEngineUrlRequestInfo::ResourceType type) const
+QList<FolderItem> HTMLViewer::DirectoryFolders() const
 {
-    const QString path = localPath(url);
-    if (path.isEmpty() || type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
-        return true;
-    // A script's read (XMLHttpRequest or fetch) would hand the file's content
-    // to the page's script.
-    if (type == QWebEngineUrlRequestInfo::ResourceTypeXhr)
-        return false;
-    return mDelegate && LinkPolicy::IsInside(path, mDelegate->PageFolders());
+    return mDelegate ? mDelegate->PageFolders() : QList<FolderItem>();
 }
 
 void HTMLViewer::LoadPage(const FolderItem& file)

@@ -2,7 +2,6 @@
 
 #include "platform/FolderItem.h"
 
-#include <QWebEngineUrlRequestInfo>
 #include <QWebEngineView>
 #include <memory>
 
@@ -20,10 +19,13 @@ class WebPolicyDelegate;
 // schemes) without showing it and without handing it to the system: only
 // the delegate hands links to the system, so one click opens a link once.
 //
-// What a page may do with local files: show its pictures, style sheets and
-// frames from the folders the delegate names, and link to any page. Its
-// script reads no file, and opens no window by itself: a new window needs the
-// user's click.
+// What a page may do with local files: show its pictures, style sheets,
+// fonts, scripts, sound and video from the folders the delegate names, and
+// the HTML pages of those folders in its frames, and link to any page (the
+// page file, shown through the program's own scheme, to those folders'). Its
+// script, and any worker it starts, reads no file (the engine's gate,
+// LocalFileGate, sees to that for every view), and opens no window by
+// itself: a new window needs the user's click.
 class HTMLViewer : public QWebEngineView {
     Q_OBJECT
 
@@ -51,6 +53,10 @@ public:
     void Print(bool showDialog);
     bool IsPrinting() const { return mPrinter != nullptr; }
 
+    // The folders whose files the view's pages may show, as its policy
+    // delegate names them; none without a delegate.
+    QList<FolderItem> DirectoryFolders() const;
+
 signals:
     // A page begins to load in place of the one shown; `url` is its address,
     // a file's as a "file:" URL.
@@ -66,8 +72,6 @@ private:
     // The user followed a mail or "ext:" link, written as `written`.
     void linkFollowed(const QString& written, bool inTopFrame);
     void newWindowRequested(QWebEngineNewWindowRequest& request);
-    // Whether a page may have what it asks for at `url`.
-    bool mayLoad(const QUrl& url, QWebEngineUrlRequestInfo::ResourceType type) const;
     void printed(bool printed);
 
     WebPolicyDelegate* mDelegate = nullptr;

@@ -3,6 +3,7 @@
 #include "EngineCallback.h"
 #include "platform/FolderItem.h"
 #include "platform/TextEncoding.h"
+#include "ui/links/LinkPolicy.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -17,6 +18,11 @@ const QString kHost = QStringLiteral("page");
 } // namespace
 
 const QByteArray PageFileScheme::kName = "vtpage";
+
+PageFileScheme::PageFileScheme(Folders directoryFolders, QObject* parent)
+    : QWebEngineUrlSchemeHandler(parent), mDirectoryFolders(std::move(directoryFolders))
+{
+}
 
 void PageFileScheme::Register()
 {
@@ -57,8 +63,10 @@ void PageFileScheme::requestStarted(QWebEngineUrlRequestJob* job)
 {
     const bool answered = CallFromEngine([&] {
         const QString path = PathOf(job->requestUrl());
+        const bool asPage = mPages.contains(path);
         // Only a regular file: a pipe or a device could keep the read waiting.
-        if (path.isEmpty() || !FolderItem(path).IsRegularFile()) {
+        if (path.isEmpty() || !FolderItem(path).IsRegularFile()
+            || (!asPage && !LinkPolicy::IsInside(path, mDirectoryFolders()))) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
@@ -67,7 +75,7 @@ void PageFileScheme::requestStarted(QWebEngineUrlRequestJob* job)
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
-        if (!mPages.contains(path)) {
+        if (!asPage) {
             const QMimeDatabase types;
             job->reply(types.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().toUtf8(), file);
             return;

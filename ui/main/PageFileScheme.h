@@ -1,10 +1,14 @@
 #pragma once
 
+#include "platform/FolderItem.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
+#include <functional>
 
 // Shows pages that come as files whose names do not say HTML, above all the
 // entry's page file "vt.dat", which the web engine would show as plain text.
@@ -15,9 +19,10 @@
 // the renderer writes them) lead to the same files as they would from the
 // file itself.
 //
-// The handler serves every regular file it is asked for; which files a page
-// may show inside it is the web view's decision, taken before the request
-// reaches the handler.
+// The handler serves the pages handed to it and the regular files inside the
+// directory's own folders, nothing else: a file outside them is not found,
+// whoever asks for it. Which of the directory's files a page may show is the
+// engine's gate's decision, taken before the request reaches the handler.
 class PageFileScheme final : public QWebEngineUrlSchemeHandler {
 public:
     static const QByteArray kName;
@@ -30,7 +35,11 @@ public:
     // The path of the file a URL of the scheme names; empty for any other URL.
     static QString PathOf(const QUrl& url);
 
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    // The directory's own folders, asked at each request for a file that
+    // is not a page.
+    using Folders = std::function<QList<FolderItem>()>;
+
+    PageFileScheme(Folders directoryFolders, QObject* parent);
 
     // From now on the file at `path` is served as an HTML page, whatever its
     // name says.
@@ -39,5 +48,6 @@ public:
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
 private:
+    Folders mDirectoryFolders;
     QSet<QString> mPages; // the page files given to the web views
 };

@@ -8,7 +8,6 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
-#include <QWebEngineUrlRequestInterceptor>
 
 namespace {
 
@@ -88,27 +87,9 @@ private:
     HTMLViewer& mViewer;
 };
 
-// Asks the view about every file, page and address a page requests.
-class ViewerPage::RequestGate final : public QWebEngineUrlRequestInterceptor {
-public:
-    RequestGate(HTMLViewer& viewer, QObject* parent) : QWebEngineUrlRequestInterceptor(parent), mViewer(viewer) {}
-
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override
-    {
-        bool allowed = false;
-        CallFromEngine([&] { allowed = mViewer.mayLoad(info.requestUrl(), info.resourceType()); });
-        info.block(!allowed);
-    }
-
-private:
-    HTMLViewer& mViewer;
-};
-
 ViewerPage::ViewerPage(QWebEngineProfile* profile, HTMLViewer& viewer)
     : QWebEnginePage(profile, &viewer), mViewer(viewer)
 {
-    setUrlRequestInterceptor(new RequestGate(viewer, this));
-
     mLinks = new QWebChannel(this);
     mLinks->registerObject(QStringLiteral("viewer"), new LinkReport(viewer, mLinks));
     setWebChannel(mLinks, QWebEngineScript::ApplicationWorld);

@@ -6,9 +6,9 @@ class HTMLViewer;
 class QWebChannel;
 
 // The web page of an HTMLViewer. It hands the view every navigation, every
-// request for a new window, every file a page asks for and every link the
-// user follows to a mail address or an external page, before the engine acts
-// on it; each of these calls comes in from the web engine.
+// request for a new window and every link the user follows to a mail address
+// or an external page, before the engine acts on it; each of these calls
+// comes in from the web engine.
 class ViewerPage final : public QWebEnginePage {
     Q_OBJECT
 
@@ -20,7 +20,6 @@ protected:
 
 private:
     class LinkReport;
-    class RequestGate;
 
     HTMLViewer& mViewer;
     QWebChannel* mLinks = nullptr; // carries the followed links from the page's frames

@@ -90,15 +90,11 @@ void wnd_Main::ShowHelp()
         platform::Dialogs::instance().MsgBox(QStringLiteral("Unable to find Help file"));
 }
 
-void wnd_Main::WebkitMBS1_DocumentBegin(HTMLViewer&, const QString& URL)
+void wnd_Main::WebkitMBS1_DocumentBegin(HTMLViewer&, const QString&)
 {
-    if (!LinkPolicy::IsExternalLink(URL))
-        return;
-    const FolderItem page = LinkPolicy::ExternalPage(mServices.MediaFolder(), LinkPolicy::BeginLoadPageName(URL));
-    if (!page.Exists())
-        platform::Dialogs::instance().MsgBox(page.AbsolutePath() + QStringLiteral(" not found."));
-    else
-        platform::Dialogs::instance().OpenURL(page.AbsolutePath());
+    // The view begins to load only what it shows in place: an "ext:" link
+    // never begins loading, its page went to the system, after the document
+    // check, when the user followed the link.
 }
 
 void wnd_Main::WebkitMBS1_DocumentComplete(HTMLViewer&, const QString& URL)
