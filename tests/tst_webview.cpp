@@ -607,6 +607,9 @@ private slots:
         QCOMPARE(evaluate(viewer, QStringLiteral("outcome.join(', ')")).toString(),
                  QStringLiteral("dedicated worker 8 tried, none read, nested worker 8 tried, none read, "
                                 "shared worker not offered, service worker refused: TypeError"));
+        // The switch that keeps shared workers off was the engine's alone: the
+        // programs the desktop starts for the user's links do not inherit it.
+        QVERIFY(!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"));
     }
 
     // The page scheme, through which the page file is shown, serves the page

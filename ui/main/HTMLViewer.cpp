@@ -20,6 +20,7 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
+#include <optional>
 
 namespace {
 
@@ -36,6 +37,28 @@ public:
         CallFromEngine([job] { job->fail(QWebEngineUrlRequestJob::RequestDenied); });
     }
 };
+
+const char kChromiumFlags[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+// The engine's switches as the user set them, if at all.
+std::optional<QByteArray> gUserChromiumFlags;
+
+// The engine's switches with shared workers turned off, added to the
+// features the user may have turned off already.
+QByteArray withoutSharedWorkers(const QByteArray& flags)
+{
+    static const QByteArray disabled = "--disable-blink-features=";
+    QList<QByteArray> switches = flags.split(' ');
+    switches.removeAll(QByteArray());
+    for (QByteArray& each : switches) {
+        if (each.startsWith(disabled)) {
+            if (!each.mid(disabled.size()).split(',').contains("SharedWorker"))
+                each += ",SharedWorker";
+            return switches.join(' ');
+        }
+    }
+    switches << disabled + "SharedWorker";
+    return switches.join(' ');
+}
 
 // One profile for every view of the run: it keeps nothing on disk, and the
 // engine's processes serve all views alike; with it the handler that serves
@@ -54,6 +77,11 @@ SharedEngine& sharedEngine()
     static SharedEngine engine = [] {
         SharedEngine made;
         made.profile = new QWebEngineProfile(QCoreApplication::instance());
+        // The engine has started with the switches set for it.
+        if (gUserChromiumFlags)
+            qputenv(kChromiumFlags, *gUserChromiumFlags);
+        else
+            qunsetenv(kChromiumFlags);
         const auto directoryFolders = [] {
             QList<FolderItem> folders;
             for (const HTMLViewer* view : std::as_const(sharedEngine().views))
@@ -113,12 +141,11 @@ void HTMLViewer::PrepareWebEngine()
     PageFileScheme::Register();
     // The engine reports no request of a shared worker to the program's gate,
     // so such a worker could read any file. The directory's pages need none:
-    // the engine offers pages no shared worker at all.
-    const QByteArray flagsVariable = "QTWEBENGINE_CHROMIUM_FLAGS";
-    const QByteArray noSharedWorkers = "--disable-blink-features=SharedWorker";
-    const QByteArray flags = qgetenv(flagsVariable);
-    if (!flags.contains(noSharedWorkers))
-        qputenv(flagsVariable, (flags + ' ' + noSharedWorkers).trimmed());
+    // the engine offers pages no shared worker at all. The engine reads its
+    // switches once, when it starts; the programs the desktop starts for the
+    // user's links get the user's own switches back.
+    gUserChromiumFlags = qEnvironmentVariableIsSet(kChromiumFlags) ? std::optional(qgetenv(kChromiumFlags)) : std::nullopt;
+    qputenv(kChromiumFlags, withoutSharedWorkers(gUserChromiumFlags.value_or(QByteArray())));
 }
 
 HTMLViewer::HTMLViewer(QWidget* parent)
