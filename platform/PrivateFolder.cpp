@@ -1,5 +1,6 @@
 #include "PrivateFolder.h"
 
+#include "FileDescriptor.h"
 #include "RuntimeException.h"
 
 #include <QFile>
@@ -16,11 +17,6 @@
 namespace platform {
 
 namespace {
-
-QString lastError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // A name no one can guess ahead, so that nothing is waiting under it.
 QString randomName(const QString& prefix)
@@ -51,20 +47,6 @@ bool isEmpty(int folder)
     return empty;
 }
 
-// Writes all of `bytes`; 0, or the error that stopped it.
-int writeAll(int fd, const QByteArray& bytes)
-{
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t step = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (step < 0 && errno != EINTR)
-            return errno;
-        if (step > 0)
-            written += step;
-    }
-    return 0;
-}
-
 } // namespace
 
 PrivateFolder::PrivateFolder(QString prefix) : mPrefix(std::move(prefix))
@@ -87,7 +69,7 @@ void PrivateFolder::Make(const FolderItem& parent)
     };
     const int opened = ::open(QFile::encodeName(parent.NativePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (opened < 0)
-        throw refuse(lastError(errno));
+        throw refuse(ErrorText(errno));
     struct Closer {
         int fd;
         ~Closer()
@@ -103,7 +85,7 @@ void PrivateFolder::Make(const FolderItem& parent)
         if (::mkdirat(opened, QFile::encodeName(candidate).constData(), S_IRWXU) == 0)
             name = candidate;
         else if (errno != EEXIST || attempt == 100)
-            throw refuse(lastError(errno));
+            throw refuse(ErrorText(errno));
     }
     // Between the making and the opening, anyone who may rename entries of
     // the parent could have put something else under the name. Only the
@@ -132,7 +114,7 @@ FolderItem PrivateFolder::Write(const QString& name, const QByteArray& bytes)
         throw IOException(QStringLiteral("No file named %1 can be written.").arg(name));
     const auto failure = [&shown](const char* what, int error) {
         return IOException(
-            QStringLiteral("Cannot %1 %2: %3").arg(QLatin1String(what), shown.NativePath(), lastError(error)));
+            QStringLiteral("Cannot %1 %2: %3").arg(QLatin1String(what), shown.NativePath(), ErrorText(error)));
     };
     // The folder is this run's own and shut to others: a fresh name in it
     // holds nothing, and the rename replaces only what this run wrote.
@@ -141,7 +123,7 @@ FolderItem PrivateFolder::Write(const QString& name, const QByteArray& bytes)
                             S_IRUSR | S_IWUSR);
     if (fd < 0)
         throw failure("create", errno);
-    int error = writeAll(fd, bytes);
+    int error = WriteAll(fd, bytes);
     if (::close(fd) != 0 && error == 0)
         error = errno;
     if (error == 0 && ::renameat(mFolder, temporary.constData(), mFolder, QFile::encodeName(name).constData()) != 0)

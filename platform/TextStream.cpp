@@ -1,11 +1,11 @@
 #include "TextStream.h"
 
+#include "FileDescriptor.h"
 #include "RuntimeException.h"
 
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -62,21 +62,7 @@ namespace {
 IOException writeFailure(const FolderItem& file, const char* what, int error)
 {
     return IOException(QStringLiteral("Cannot %1 %2: %3")
-                           .arg(QLatin1String(what), file.NativePath(), QString::fromLocal8Bit(std::strerror(error))));
-}
-
-// Writes all of `bytes`; 0, or the error that stopped it.
-int writeAll(int fd, const QByteArray& bytes)
-{
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t step = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (step < 0 && errno != EINTR)
-            return errno;
-        if (step > 0)
-            written += step;
-    }
-    return 0;
+                           .arg(QLatin1String(what), file.NativePath(), ErrorText(error)));
 }
 
 } // namespace
@@ -93,7 +79,7 @@ void WriteTextFile(const FolderItem& file, const QString& text, Encoding encodin
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         throw writeFailure(file, "create", errno);
-    int error = writeAll(fd, Encode(text, encoding));
+    int error = WriteAll(fd, Encode(text, encoding));
     if (::close(fd) != 0 && error == 0)
         error = errno;
     if (error == 0 && ::rename(temporary.constData(), file.NativePath().toLocal8Bit().constData()) != 0)
