@@ -5,7 +5,6 @@
 
 #include "engine/Connection.h"
 #include "engine/DatabaseEngine.h"
-#include "engine/KeptOrders.h"
 #include "engine/RowidBlockPool.h"
 #include "engine/SelectRewriter.h"
 #include "engine/VDatabase.h"
@@ -192,6 +191,9 @@ private slots:
         QVERIFY(!mDb.ErrString().isEmpty());
         QCOMPARE(mDb.SqlExecute(sql), -1);
         QVERIFY(mDb.ErrNumber() != 0);
+        QVERIFY(!mDb.SqlSelectFew(sql, {}));
+        QVERIFY(mDb.ErrNumber() != 0);
+        QVERIFY(!mDb.ErrString().isEmpty());
         QCOMPARE(fileHash(mPath), before);
         QCOMPARE(direct(mPath, QStringLiteral("SELECT count(*) FROM DATA")), QStringList{QStringLiteral("5")});
 
@@ -273,6 +275,42 @@ private slots:
     // A statement can only compute with the stored values: functions that
     // reach past them are refused when the statement is prepared, and a
     // full-text table keeps the tokenizer it was built with.
+    // A short statement run with whole numbers bound, again and again: its
+    // rows as SQLite gives them, each run with its own numbers, and whether
+    // SQLite had to read through the table or sort to answer.
+    void fewRowsWithBoundNumbers_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QList<qint64>>("parameters");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("scanned");
+        const QString seek = QStringLiteral("SELECT [Last|Name], [_ILast|Name] FROM DATA WHERE [_ILast|Name] >= ?1 "
+                                            "ORDER BY [_ILast|Name] LIMIT 1");
+        QTest::newRow("a seek by index") << seek << QList<qint64>{3} << QStringList{QStringLiteral("Cole|3")} << false;
+        QTest::newRow("the same seek for another key")
+            << seek << QList<qint64>{0} << QStringList{QStringLiteral("Adams|1")} << false;
+        QTest::newRow("a seek beyond every key") << seek << QList<qint64>{5} << QStringList() << false;
+        QTest::newRow("no index on the key")
+            << QStringLiteral("SELECT City, _ICity FROM Addresses WHERE _ICity >= ?1 ORDER BY _ICity LIMIT 1")
+            << QList<qint64>{2} << QStringList{QStringLiteral("Oslo|2")} << true;
+        QTest::newRow("two numbers")
+            << QStringLiteral("SELECT _IKEY FROM DATA WHERE _IKEY BETWEEN ?1 AND ?2 ORDER BY rowid")
+            << QList<qint64>{11, 13} << QStringList{QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13")}
+            << true;
+    }
+    void fewRowsWithBoundNumbers()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QList<qint64>, parameters);
+        QFETCH(bool, scanned);
+        bool told = !scanned; // the wrong answer until told
+        VCursorPtr rows = mDb.SqlSelectFew(sql, parameters, &told);
+        QVERIFY(rows);
+        QCOMPARE(mDb.ErrNumber(), 0);
+        QTEST(throughCursor(*rows), "rows");
+        QCOMPARE(told, scanned);
+    }
+
     void functionsThatReachPastTheDataAreRefused_data()
     {
         QTest::addColumn<QString>("sql");
@@ -622,6 +660,9 @@ private slots:
         QVERIFY(!db.SqlSelect(sql, 1, 2, 2));
         QTEST(db.ErrNumber(), "number");
         QTEST(db.ErrString(), "error");
+        QVERIFY(!db.SqlSelectFew(sql, {}));
+        QTEST(db.ErrNumber(), "number");
+        QTEST(db.ErrString(), "error");
         QVERIFY(timer.elapsed() < 10000);
         // The database goes on answering.
         QVERIFY(db.SqlSelect(QStringLiteral("SELECT 1")));
@@ -670,41 +711,6 @@ private slots:
         QCOMPARE(waitpid(child, &status, 0), child);
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0); // 3: the failure escaped the query
-    }
-
-    // The orders kept for later statements of the same text stay within
-    // their budget, pushing out the one used longest ago.
-    void keptOrdersStayWithinTheirBudget()
-    {
-        KeptOrders kept(1000);
-        kept.keep(QStringLiteral("a"), rowidsUpTo(100)); // 400 bytes
-        kept.keep(QStringLiteral("b"), rowidsUpTo(100));
-        QVERIFY(kept.find(QStringLiteral("a")));          // now the most recently used
-        kept.keep(QStringLiteral("c"), rowidsUpTo(100));
-        QVERIFY(kept.find(QStringLiteral("a")));
-        QVERIFY(!kept.find(QStringLiteral("b")));
-        QVERIFY(kept.find(QStringLiteral("c")));
-        QCOMPARE(kept.bytes(), size_t(800));
-        kept.keep(QStringLiteral("too large"), rowidsUpTo(300));
-        QVERIFY(!kept.find(QStringLiteral("too large")));
-        QCOMPARE(kept.bytes(), size_t(800));
-    }
-
-    // A kept order serves the next cursor of the same text: it reads the
-    // same records without running the scan again.
-    void aKeptOrderServesTheNextCursor()
-    {
-        VDatabase db;
-        db.Open(FolderItem(mPath));
-        const QString sql = QStringLiteral("SELECT * FROM [DATA] ORDER BY [_ILast|Name]");
-        VCursorPtr first = db.SqlSelectKeepingOrder(sql);
-        QVERIFY(first);
-        const QStringList expected = throughCursor(*first);
-        QCOMPARE(expected, direct(mPath, sql));
-        first.reset();
-        VCursorPtr again = db.SqlSelectKeepingOrder(sql);
-        QVERIFY(again);
-        QCOMPARE(throughCursor(*again), expected);
     }
 
     // The blocks of a released result go to the next one instead of back to
