@@ -51,10 +51,12 @@ struct Columns {
 // key is asked for as such, for the same reason.
 class IndexSeeks final : public RowsByKey {
 public:
-    IndexSeeks(VDatabase& database, const QString& table, const QString& key, const QString& field,
-               const QString& keyColumn)
+    // `columns` names the field and its key for the result, `key` the key
+    // for the conditions.
+    IndexSeeks(VDatabase& database, const QString& table, const QString& columns, const QString& key,
+               const QString& field, const QString& keyColumn)
         : mDatabase(database),
-          mFrom(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + key
+          mFrom(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + key
                 + QStringLiteral(" = (SELECT min(") + key + QStringLiteral(") FROM ") + table + QStringLiteral(" WHERE ")
                 + key + QStringLiteral(" >= ?1) LIMIT 1")),
           mGreatest(QStringLiteral("SELECT max(") + key + QStringLiteral(") FROM ") + table),
@@ -153,14 +155,17 @@ private:
 
 std::unique_ptr<RowsByKey> RowsByKey::open(VDatabase& database, const QString& table, const QString& field)
 {
+    // Statements order by the key bar-spelled; the columns are read by the
+    // names as given.
+    const QString keyColumn = directory::kOrderKeyPrefix + field;
     const std::optional<QString> quotedTable = directory::QuoteName(table);
     const std::optional<QString> quotedKey = directory::QuoteName(directory::OrderKeyColumn(field));
-    if (!quotedTable || !quotedKey)
+    const std::optional<QString> quotedField = directory::QuoteName(field);
+    const std::optional<QString> quotedKeyColumn = directory::QuoteName(keyColumn);
+    if (!quotedTable || !quotedKey || !quotedField || !quotedKeyColumn)
         throw RuntimeException(QStringLiteral("The table or column name cannot be written into a statement."));
-    // Statements name the key bar-spelled; its column is read by the name as
-    // given, as the field's is.
-    const QString keyColumn = directory::kOrderKeyPrefix + field;
-    auto seeks = std::make_unique<IndexSeeks>(database, *quotedTable, *quotedKey, field, keyColumn);
+    auto seeks = std::make_unique<IndexSeeks>(database, *quotedTable, *quotedField + QStringLiteral(", ") + *quotedKeyColumn,
+                                              *quotedKey, field, keyColumn);
     if (seeks->served())
         return seeks;
     return std::make_unique<OrderedRead>(database, *quotedTable, *quotedKey, field, keyColumn);

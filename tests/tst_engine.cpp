@@ -714,19 +714,37 @@ private slots:
     }
 
     // The blocks of a released result go to the next one instead of back to
-    // the system, up to the pool's limit.
+    // the system, as many as the largest of the last eight results held.
     void releasedRowidBlocksAreReused()
     {
-        RowidBlockPool& pool = RowidBlockPool::Shared();
+        constexpr size_t block = RowidBlockPool::kBlockBytes;
         std::shared_ptr<RowidList> rowids = rowidsUpTo(100000); // six full blocks and a shorter last one
-        const size_t held = pool.idleBytes();
         rowids.reset();
-        QCOMPARE(pool.idleBytes(), held + 6 * RowidBlockPool::kBlockBytes);
-        void* block = pool.take();
-        pool.give(block);
-        QCOMPARE(pool.take(), block);
-        pool.give(block);
-        QVERIFY(pool.idleBytes() <= RowidBlockPool::kKeptBytes);
+        QVERIFY(RowidBlockPool::Shared().idleBytes() >= 6 * block);
+
+        RowidBlockPool pool;
+        auto result = [&pool](size_t blocks) {
+            std::vector<void*> taken;
+            for (size_t b = 0; b < blocks; ++b)
+                taken.push_back(pool.take());
+            std::sort(taken.begin(), taken.end());
+            return taken;
+        };
+        const std::vector<void*> large = result(6);
+        pool.give(large);
+        QCOMPARE(pool.idleBytes(), 6 * block);
+        const std::vector<void*> next = result(6);
+        QCOMPARE(next, large);
+        QCOMPARE(pool.idleBytes(), size_t(0));
+        pool.give(next);
+        // Results of one block each: while a result of six is among the last
+        // eight, the pool keeps six blocks; then one.
+        for (int r = 0; r < 7; ++r) {
+            pool.give(result(1));
+            QCOMPARE(pool.idleBytes(), 6 * block);
+        }
+        pool.give(result(1));
+        QCOMPARE(pool.idleBytes(), block);
     }
 
     void cacheSize()
