@@ -96,7 +96,7 @@ qint32 FindInCrypt::find(Operation operation, const QString& field, const QStrin
         return operation == Operation::LastPartial ? beginning(probed) <= 0 : whole(probed) < 0;
     };
 
-    QString probed; // the value of the row landed on; empty when none was read
+    QString probed; // the value last read: in the end, the row landed on
     qint32 result = seed;
     try {
         if (!m_pDB)
@@ -133,6 +133,7 @@ qint32 FindInCrypt::find(Operation operation, const QString& field, const QStrin
                 if (!row)
                     throw RuntimeException(QStringLiteral("The order keys are not whole numbers."));
                 const QString value = probe(row->stored);
+                probed = value; // what a failure from here on answers by
                 if (passedOver(value)) {
                     lo = std::max(row->key, mid) + 1;
                     lastPassed = Probe{*std::move(row), value};
