@@ -1,7 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 // Wall time of a piece of work, in seconds.
 class Stopwatch {
@@ -31,4 +34,70 @@ double bestPerItem(long items, Work&& work, double minimum = 0.3)
             best = t / double(items);
     }
     return best;
+}
+
+// The figures of one piece of work over several rounds: the best tells what
+// the work costs, the median how much a busy machine moved it.
+class Timings {
+public:
+    void add(double value) { mValues.push_back(value); }
+    double min() const { return mValues.empty() ? 0 : *std::min_element(mValues.begin(), mValues.end()); }
+    double median() const
+    {
+        if (mValues.empty())
+            return 0;
+        std::vector<double> sorted = mValues;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t middle = sorted.size() / 2;
+        return sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+    }
+    size_t size() const { return mValues.size(); }
+    double at(size_t round) const { return mValues[round]; }
+
+private:
+    std::vector<double> mValues;
+};
+
+// The ratio of two pieces measured in the same rounds, round by round: a
+// round in which the machine was busy weighs on both sides of its ratio.
+inline Timings ratios(const Timings& figure, const Timings& floor)
+{
+    Timings ratio;
+    for (size_t round = 0; round < std::min(figure.size(), floor.size()); ++round)
+        ratio.add(figure.at(round) / floor.at(round));
+    return ratio;
+}
+
+// One piece of work of a round; `prepare`, when given, runs just before it
+// and is not timed (such as opening a directory afresh for a first search).
+struct Piece {
+    std::function<void()> work;
+    std::function<void()> prepare = {};
+};
+
+// Runs every piece once a round, in turn, `rounds` times, and gives each
+// piece's times. A first round, not counted, brings each piece's pages into
+// the caches that the later rounds find them in: otherwise the piece that
+// runs first would pay for the others.
+inline std::vector<Timings> inTurns(int rounds, const std::vector<Piece>& pieces)
+{
+    std::vector<Timings> times(pieces.size());
+    for (int round = -1; round < rounds; ++round) {
+        for (size_t p = 0; p < pieces.size(); ++p) {
+            if (pieces[p].prepare)
+                pieces[p].prepare();
+            Stopwatch watch;
+            pieces[p].work();
+            if (round >= 0)
+                times[p].add(watch.seconds());
+        }
+    }
+    return times;
+}
+
+// "min / median" of seconds, scaled (1e3 for milliseconds, 1e6 for
+// microseconds), each in `width` characters.
+inline void printTimes(const Timings& t, double scale = 1, int width = 8, int decimals = 4)
+{
+    std::printf("%*.*f / %*.*f", width, decimals, t.min() * scale, width, decimals, t.median() * scale);
 }

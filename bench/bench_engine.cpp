@@ -4,7 +4,8 @@
 // cache), with its statements prepared once. Measured: the all-entries
 // statement (alone and as a loop of fresh ones, with their page faults), rows
 // read at random positions, the search's binary-search probes, and the
-// memory a cursor holds per record.
+// memory a cursor holds per record. Every figure is min / median over its
+// runs, the engine's and the floor's taking turns.
 #include "Stopwatch.h"
 #include "SyntheticDirectory.h"
 
@@ -41,14 +42,14 @@ void walk(sqlite3_stmt* stmt)
     sqlite3_reset(stmt);
 }
 
-// The same, keeping the first column.
-std::vector<qint64> collect(sqlite3_stmt* stmt)
+// The same, keeping the first column in `ids`, which keeps its storage
+// from one run to the next as the engine keeps its rowid blocks.
+void collect(sqlite3_stmt* stmt, std::vector<qint64>& ids)
 {
-    std::vector<qint64> ids;
+    ids.clear();
     while (sqlite3_step(stmt) == SQLITE_ROW)
         ids.push_back(sqlite3_column_int64(stmt, 0));
     sqlite3_reset(stmt);
-    return ids;
 }
 
 // Every column of the row with that rowid, as text, the way a cursor reads it.
@@ -71,10 +72,16 @@ long minorFaults()
     return usage.ru_minflt;
 }
 
-void printRatio(const char* what, double engine, double floor, const char* unit, double scale, const char* target)
+void printRatio(const char* what, const Timings& engine, const Timings& floor, const char* unit, double scale,
+                const char* target)
 {
-    std::printf("  %-34s engine %9.3f %s   floor %9.3f %s   ratio %.2f%s\n", what, engine * scale, unit,
-                floor * scale, unit, engine / floor, target);
+    std::printf("  %-34s engine ", what);
+    printTimes(engine, scale, 8, 3);
+    std::printf(" %s   floor ", unit);
+    printTimes(floor, scale, 8, 3);
+    std::printf(" %s   ratio ", unit);
+    printTimes(ratios(engine, floor), 1, 5, 2);
+    std::printf("%s\n", target);
 }
 
 } // namespace
@@ -107,9 +114,12 @@ int main(int argc, char** argv)
     const QString all = QStringLiteral("SELECT * FROM [data] ORDER BY [Data].[_ILast|Name], [Data].[_IFirst|Name]");
     const Statement ordered = prepareOnce(raw, "SELECT rowid FROM DATA ORDER BY [_ILast|Name], [_IFirst|Name]");
     constexpr int kShowAlls = 20;
-    double engineAll = 1e9, floorAll = 1e9, engineLoop = 1e9, floorLoop = 1e9;
+    Timings engineAll, floorAll, engineLoop, floorLoop;
     long engineFaults = 0, floorFaults = 0;
-    VCursorPtr cursor;
+    // One of each first, not counted: the first list and the first walk
+    // fault in the pages that the later ones reuse.
+    walk(ordered.get());
+    VCursorPtr cursor = db.SqlSelect(all, 1, 2, 2);
     for (int round = 0; round < 3; ++round) {
         // The floor and the engine take turns run by run, so that a busy
         // machine weighs on both loops alike.
@@ -122,7 +132,7 @@ int main(int argc, char** argv)
             const double floor = floorWatch.seconds();
             floorFaults += minorFaults() - faults;
             floorSum += floor;
-            floorAll = qMin(floorAll, floor);
+            floorAll.add(floor);
 
             cursor.reset();
             faults = minorFaults();
@@ -132,16 +142,16 @@ int main(int argc, char** argv)
             const double engine = engineWatch.seconds();
             engineFaults += minorFaults() - faults;
             engineSum += engine;
-            engineAll = qMin(engineAll, engine);
+            engineAll.add(engine);
         }
-        floorLoop = qMin(floorLoop, floorSum);
-        engineLoop = qMin(engineLoop, engineSum);
+        floorLoop.add(floorSum);
+        engineLoop.add(engineSum);
     }
-    std::printf("\nAll entries, default sort: SqlSelect to RecordCount (%d records)\n", cursor->RecordCount());
+    std::printf("\nAll entries, default sort: SqlSelect to RecordCount (%d records); min / median\n",
+                cursor->RecordCount());
     printRatio("against the ordered rowid scan", engineAll, floorAll, "s ", 1, " (target <= 1.15)");
-    std::printf("  %d fresh ones in a loop: engine %.3f s, %ld page faults; floor %.3f s, %ld page faults; "
-                "ratio %.2f (target <= 1.15)\n",
-                kShowAlls, engineLoop, engineFaults, floorLoop, floorFaults, engineLoop / floorLoop);
+    printRatio("20 fresh ones in a loop", engineLoop, floorLoop, "s ", 1, " (target <= 1.15)");
+    std::printf("  page faults in the last loop: engine %ld, floor %ld\n", engineFaults, floorFaults);
     std::printf("  memory held by the cursor: %.1f bytes per record (target <= 16)\n", cursor->BytesPerRecord());
 
     // 2. Random rows, every field read, as the grid asks for them.
@@ -149,10 +159,11 @@ int main(int argc, char** argv)
     std::vector<int> rows(1000);
     for (int& r : rows)
         r = 1 + int(random.bounded(cursor->RecordCount()));
-    const std::vector<qint64> orderedIds = collect(ordered.get());
+    std::vector<qint64> orderedIds;
+    collect(ordered.get(), orderedIds);
     const Statement byRowid = prepareOnce(raw, "SELECT * FROM DATA WHERE rowid = ?1");
-    double engineRow = 1e9, floorRow = 1e9;
-    for (int run = 0; run < 5; ++run) {
+    Timings engineRow, floorRow;
+    for (int run = -1; run < 7; ++run) { // the first run, not counted, warms the caches
         {
             Stopwatch watch;
             for (int r : rows) {
@@ -160,12 +171,14 @@ int main(int argc, char** argv)
                 for (int f = 1; f <= cursor->FieldCount(); ++f)
                     sink = cursor->Field(f)->GetString().size();
             }
-            engineRow = qMin(engineRow, watch.seconds() / double(rows.size()));
+            if (run >= 0)
+                engineRow.add(watch.seconds() / double(rows.size()));
         }
         Stopwatch watch;
         for (int r : rows)
             readRow(byRowid.get(), orderedIds[size_t(r - 1)]);
-        floorRow = qMin(floorRow, watch.seconds() / double(rows.size()));
+        if (run >= 0)
+            floorRow.add(watch.seconds() / double(rows.size()));
     }
     std::printf("\n1,000 rows at random positions, every field read\n");
     printRatio("against SQLite by rowid, per row", engineRow, floorRow, "us", 1e6, " (target well under 1000 us)");
@@ -177,11 +190,12 @@ int main(int argc, char** argv)
     const Statement byTown = prepareOnce(raw, "SELECT rowid FROM DATA ORDER BY [_ITown]");
     const Statement townOf = prepareOnce(raw, "SELECT Town FROM DATA WHERE rowid = ?1");
     QString plain;
-    double engineProbe = 1e9, floorProbe = 1e9;
-    for (int run = 0; run < 3; ++run) {
+    Timings engineProbe, floorProbe;
+    std::vector<qint64> ids; // reused run after run, as the engine reuses its rowid blocks
+    for (int run = -1; run < 7; ++run) { // the first run, not counted, fills the vector and the pool
         {
             Stopwatch watch;
-            const std::vector<qint64> ids = collect(byTown.get());
+            collect(byTown.get(), ids);
             int lo = 0, hi = int(ids.size());
             for (int probe = 0; probe < 20; ++probe) {
                 const int mid = lo + (hi - lo) / 2;
@@ -193,7 +207,8 @@ int main(int argc, char** argv)
                 sqlite3_reset(townOf.get());
                 (probe % 2 ? lo : hi) = mid;
             }
-            floorProbe = qMin(floorProbe, watch.seconds());
+            if (run >= 0)
+                floorProbe.add(watch.seconds());
         }
         Stopwatch watch;
         VCursorPtr finder = db.SqlSelect(QStringLiteral("SELECT * FROM [DATA] ORDER BY [_ITown]"), 1, 2, 1);
@@ -205,7 +220,8 @@ int main(int argc, char** argv)
             fish.DecryptString(finder->Field(QStringLiteral("Town"))->GetString(), plain);
             (probe % 2 ? lo : hi) = mid;
         }
-        engineProbe = qMin(engineProbe, watch.seconds());
+        if (run >= 0)
+            engineProbe.add(watch.seconds());
     }
     std::printf("\nOrdered by [_ITown], then 20 binary-search probes\n");
     printRatio("against the scan and 20 reads", engineProbe, floorProbe, "s ", 1, " (target <= 2)");

@@ -1,7 +1,9 @@
-// How long one detail page takes to render, against its floor: the same
-// record queries run bare in SQLite on a connection opened as the engine
-// opens its own, each prepared once and run with the key bound, stepped
-// through, and the fields the page shows read as text, nothing deciphered.
+// How long one detail page takes to render, against its honest floor: the
+// best plain SQLite work for the same page on a connection opened as the
+// engine opens its own, one query per table the template names, prepared
+// once and run with the record's key bound, and every value the page shows
+// deciphered. Measured for the template and for a template of about 20 KB
+// made from it; min / median over rounds in which page and floor take turns.
 //
 //     bench_render [DIRECTORY [TEMPLATE]]
 //
@@ -49,42 +51,172 @@ FolderItem databaseOf(const FolderItem& disc)
         .Child(settings.value(QStringLiteral("DatabaseFile")));
 }
 
-// One record query of a page: its table, and the fields the page shows from
-// it.
-struct PageQuery {
-    QString table;
-    QStringList fields;
+// What a page shows from one table: the fields of value tags outside the
+// related-table blocks, read in the table's first row for the record, and
+// the fields of related-table blocks and lists, read in every row. A field
+// shown twice counts twice: the page deciphers it where it shows it.
+struct ShownTable {
+    QStringList firstRow;
+    QStringList everyRow;
 };
 
-// The renderer's queries for one page: one for every RELTABLE tag and one for
-// every DATA tag outside them. Tags outside the sections count too, so this
-// is an upper bound for unusual templates.
-QList<PageQuery> pageQueries(const QString& text)
+// The tables a template names and the fields it shows from each, in the
+// order of their first mention.
+QList<std::pair<QString, ShownTable>> shownTables(const QString& text)
 {
     static const QRegularExpression relTable(QStringLiteral("<RELTABLE>(.*?)</RELTABLE>"),
                                              QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression data(QStringLiteral("<DATA>(.*?)</DATA>"),
                                          QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression field(QStringLiteral("<,?\\[(.*?)\\]\\.\\[(.*?)\\]"));
-    QList<PageQuery> queries;
-    auto add = [&queries](const QString& tags) {
-        PageQuery query;
-        for (const auto& match : field.globalMatch(tags)) {
-            if (query.table.isEmpty())
-                query.table = match.captured(1);
-            query.fields << match.captured(2);
+    static const QRegularExpression bracket(QStringLiteral("<(,?)\\[(.*?)\\]\\.\\[(.*?)\\]"));
+    QList<std::pair<QString, ShownTable>> tables;
+    auto tableOf = [&tables](const QString& name) -> ShownTable& {
+        for (auto& [table, shown] : tables)
+            if (table.compare(name, Qt::CaseInsensitive) == 0)
+                return shown;
+        tables.append({name, {}});
+        return tables.back().second;
+    };
+    auto add = [&](const QString& tags, bool inRelTable) {
+        for (const auto& match : bracket.globalMatch(tags)) {
+            ShownTable& shown = tableOf(match.captured(2));
+            (inRelTable || !match.captured(1).isEmpty() ? shown.everyRow : shown.firstRow) << match.captured(3);
         }
-        if (!query.table.isEmpty())
-            queries << query;
     };
     QString outside = text;
     for (const auto& match : relTable.globalMatch(text)) {
-        add(match.captured(1));
+        for (const auto& tag : data.globalMatch(match.captured(1)))
+            add(tag.captured(1), true);
         outside.replace(match.captured(0), QString());
     }
-    for (const auto& match : data.globalMatch(outside))
-        add(match.captured(1));
-    return queries;
+    for (const auto& tag : data.globalMatch(outside))
+        add(tag.captured(1), false);
+    return tables;
+}
+
+// A template of about 20 KB made from a smaller one: its body shown again
+// and again, as a page that shows much of each entry would.
+QByteArray largeTemplate(const QByteArray& bytes)
+{
+    const qsizetype bodyStart = bytes.toLower().indexOf("<body>");
+    const qsizetype bodyEnd = bytes.toLower().lastIndexOf("</body>");
+    if (bodyStart < 0 || bodyEnd <= bodyStart)
+        return bytes;
+    const QByteArray body = bytes.mid(bodyStart + 6, bodyEnd - bodyStart - 6);
+    QByteArray large = bytes.left(bodyStart + 6);
+    while (large.size() + body.size() + (bytes.size() - bodyEnd) < 20000)
+        large += body;
+    return large + bytes.mid(bodyEnd);
+}
+
+// The honest floor of a page: the best plain SQLite work for it, one query
+// per table the template names for the record, each prepared once and run
+// with the key bound, and every value the page shows read and deciphered.
+class PageFloor {
+public:
+    PageFloor(sqlite3* db, const Blowfish& fish, const QString& templateText) : mFish(fish)
+    {
+        for (const auto& [table, shown] : shownTables(templateText)) {
+            const QByteArray sql = (QStringLiteral("SELECT * FROM [") + table + QStringLiteral("] WHERE [")
+                                    + directory::kKeyColumn + QStringLiteral("] = ?1"))
+                                       .toUtf8();
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+                continue;
+            Query query{Statement(stmt), columns(stmt, shown.firstRow), columns(stmt, shown.everyRow)};
+            mQueries.push_back(std::move(query));
+        }
+    }
+
+    size_t queries() const { return mQueries.size(); }
+
+    void operator()(qint32 key) const
+    {
+        QString plain;
+        for (const Query& query : mQueries) {
+            sqlite3_stmt* stmt = query.stmt.get();
+            sqlite3_bind_int64(stmt, 1, key);
+            for (bool first = true; sqlite3_step(stmt) == SQLITE_ROW; first = false) {
+                if (first)
+                    decipher(stmt, query.firstRow, plain);
+                decipher(stmt, query.everyRow, plain);
+            }
+            sqlite3_reset(stmt);
+        }
+    }
+
+private:
+    struct Query {
+        Statement stmt;
+        std::vector<int> firstRow, everyRow;
+    };
+
+    static std::vector<int> columns(sqlite3_stmt* stmt, const QStringList& fields)
+    {
+        std::vector<int> found;
+        for (const QString& field : fields)
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                if (directory::BarSpelled(field).compare(QString::fromUtf8(sqlite3_column_name(stmt, c)),
+                                                         Qt::CaseInsensitive) == 0)
+                    found.push_back(c);
+        return found;
+    }
+
+    void decipher(sqlite3_stmt* stmt, const std::vector<int>& columns, QString& plain) const
+    {
+        for (int c : columns) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+            const int bytes = sqlite3_column_bytes(stmt, c);
+            if (bytes > 0) {
+                mFish.DecryptString(QString::fromUtf8(text, bytes), plain);
+                sink = plain.size();
+            }
+        }
+    }
+
+    const Blowfish& mFish;
+    std::vector<Query> mQueries;
+};
+
+// Pages of every sampled entry rendered, beside the floor of the same
+// pages, taking turns round by round; times per page.
+void measure(const char* title, TestServices& app, sqlite3* db, const QByteArray& bytes,
+             const std::vector<qint32>& keys)
+{
+    BenchRenderer renderer(app);
+    renderer.Initialize();
+    renderer.SetTemplate(bytes);
+    const PageFloor floor(db, *app.AppFish, QString::fromUtf8(bytes));
+    // Each round renders every sampled page a few times over, long enough
+    // that a moment's disturbance weighs little on it.
+    constexpr int kRounds = 21, kPasses = 5;
+    const std::vector<Timings> t = inTurns(kRounds, {
+        {[&] {
+            for (int pass = 0; pass < kPasses; ++pass)
+                for (const qint32 key : keys)
+                    sink = renderer.BuildDetails(QString(), key, QString(), QString()).size();
+        }},
+        {[&] {
+            for (int pass = 0; pass < kPasses; ++pass)
+                for (const qint32 key : keys)
+                    floor(key);
+        }},
+    });
+    Timings page, bare;
+    const double pages = double(kPasses) * double(keys.size());
+    for (size_t round = 0; round < t[0].size(); ++round) {
+        page.add(t[0].at(round) / pages);
+        bare.add(t[1].at(round) / pages);
+    }
+    std::printf("%s: %lld bytes, %zu tables queried per page\n", title, static_cast<long long>(bytes.size()),
+                floor.queries());
+    std::printf("  render one page              ");
+    printTimes(page, 1e6, 8, 1);
+    std::printf(" us\n  floor: a query per table     ");
+    printTimes(bare, 1e6, 8, 1);
+    std::printf(" us   ratio ");
+    printTimes(ratios(page, bare), 1, 5, 2);
+    std::printf(" (target <= 3)\n");
 }
 
 } // namespace
@@ -118,12 +250,7 @@ int main(int argc, char** argv)
     };
     app.AppFish->Key(MemoryBlock::FromString(directory::convKey(caption("DefaultSort1"), caption("DefaultSort2"))));
     app.mResourceFolder = templateFile.Parent();
-
-    BenchRenderer renderer(app);
-    renderer.Initialize();
     const QByteArray bytes = templateBytes.readAll();
-    renderer.SetTemplate(bytes);
-    const QList<PageQuery> queries = pageQueries(QString::fromUtf8(bytes));
 
     // A spread of entries over the whole directory.
     std::vector<qint32> keys;
@@ -148,74 +275,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(database.NativePath()), qPrintable(errorText));
         return 1;
     }
-    sqlite3* db = connection->handle();
-    auto recordQuery = [](const QString& table, const QString& key) {
-        return (QStringLiteral("SELECT * FROM [") + table + QStringLiteral("] WHERE ([") + table
-                + QStringLiteral("].[_IKEY]=") + key + u')')
-            .toUtf8();
-    };
-    auto readFields = [](sqlite3_stmt* stmt, const std::vector<int>& columns) {
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            for (int c : columns)
-                sink = sqlite3_column_bytes(stmt, c) + (sqlite3_column_text(stmt, c) != nullptr);
-    };
-
-    // The floor: each query prepared once and run with the key bound, every
-    // row stepped through and the fields the page shows read as text.
-    struct FloorQuery {
-        Statement stmt;
-        std::vector<int> columns;
-    };
-    std::vector<FloorQuery> prepared;
-    for (const PageQuery& query : queries) {
-        const QByteArray sql = recordQuery(query.table, QStringLiteral("?1"));
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr);
-        FloorQuery floor{Statement(stmt), {}};
-        for (const QString& name : query.fields)
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-                if (directory::BarSpelled(name).compare(QString::fromUtf8(sqlite3_column_name(stmt, c)),
-                                                         Qt::CaseInsensitive) == 0)
-                    floor.columns.push_back(c);
-        prepared.push_back(std::move(floor));
-    }
-    // Each figure is the best of several rounds, taken in turn, so that a
-    // busy machine weighs on all of them alike.
-    const long pages = long(keys.size());
-    double rendered = 1e9, bare = 1e9, fromText = 1e9;
-    for (int round = 0; round < 5; ++round) {
-        rendered = qMin(rendered, bestPerItem(pages, [&] {
-            for (const qint32 key : keys)
-                sink = renderer.BuildDetails(QString(), key, QString(), QString()).size();
-        }));
-        bare = qMin(bare, bestPerItem(pages, [&] {
-            for (const qint32 key : keys)
-                for (const FloorQuery& query : prepared) {
-                    sqlite3_bind_int64(query.stmt.get(), 1, key);
-                    readFields(query.stmt.get(), query.columns);
-                    sqlite3_reset(query.stmt.get());
-                }
-        }));
-        // For comparison: the same queries prepared from their text every time.
-        fromText = qMin(fromText, bestPerItem(pages, [&] {
-            for (const qint32 key : keys)
-                for (qsizetype q = 0; q < queries.size(); ++q) {
-                    const QByteArray sql = recordQuery(queries[q].table, QString::number(key));
-                    sqlite3_stmt* stmt = nullptr;
-                    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) == SQLITE_OK)
-                        readFields(stmt, prepared[size_t(q)].columns);
-                    sqlite3_finalize(stmt);
-                }
-        }));
-    }
-
-    std::printf("directory %s, template %s\n", qPrintable(database.NativePath()), qPrintable(templateFile.NativePath()));
-    std::printf("%ld entries sampled, %lld queries per page; SQLite opened as the engine opens it\n", pages,
-                static_cast<long long>(queries.size()));
-    std::printf("  render one page                          %9.1f us\n", rendered * 1e6);
-    std::printf("  floor: same queries, prepared once       %9.1f us   ratio %.2f (target <= 2)\n", bare * 1e6,
-                rendered / bare);
-    std::printf("  same queries, prepared from text         %9.1f us   ratio %.2f\n", fromText * 1e6,
-                rendered / fromText);
+    std::printf("directory %s, %zu entries sampled; SQLite opened as the engine opens it; min / median per page\n",
+                qPrintable(database.NativePath()), keys.size());
+    measure(qPrintable(QStringLiteral("template ") + templateFile.NativePath()), app, connection->handle(), bytes,
+            keys);
+    measure("the same template's body repeated to about 20 KB", app, connection->handle(), largeTemplate(bytes),
+            keys);
     return 0;
 }

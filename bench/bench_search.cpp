@@ -1,18 +1,25 @@
 // The search on a synthetic directory (a million entries unless told), each
 // figure beside its floor: the same work done by SQLite on a connection
 // opened exactly as the engine opens its own (Connection::Open: read-only,
-// immutable, read not mapped, the engine's cache), its statement prepared once.
-//   - The rank finder's lookups: the first on a table and key, on a freshly
-//     opened directory, beside the ordered rowid scan it has to make; and
-//     the same lookup in a later search, which costs its probes only. With
-//     the values each lookup deciphered.
-//   - Searches, each built (its lookups included), run and counted, beside
-//     the statement's own work as SQLite does it best (the rowids of its
-//     result, in its order) and beside Show All Entries: three fields, "*",
+// immutable, read not mapped, the engine's cache), its statements prepared
+// once. Every figure is given as min / median over rounds in which figure
+// and floor take turns, so that a busy machine weighs on both; a ratio is
+// taken round by round.
+//   - The rank finder's lookups, the first on a freshly opened directory and
+//     a later one, with the values each deciphered. The floor finds the same
+//     key by itself: a binary search over the key values, one prepared index
+//     seek per probe, each probed value deciphered and compared.
+//   - Searches on a warm connection, each built (its lookups included), run
+//     and counted, beside the statement's own work as SQLite does it best
+//     (the rowids of its result, in its order) and beside Show All Entries:
+//     three fields, "*" (which lists the same rows as Show All, its floor),
 //     a quarter of the entries by a field outside the default order, a town
 //     of the related table alone, and the header clicks on that result.
-// Every figure is the best of several rounds in which the pieces take turns,
-// so that a busy machine weighs on figure and floor alike.
+//   - The first search on a freshly opened directory: the related table,
+//     the quarter and "*", beside Show All on the warm connection.
+//   - The memory the process holds per directory row after ten different
+//     searches and a Show All, over the freshly opened directory, measured
+//     in a process of its own.
 //
 //     bench_search [ENTRIES]   builds /tmp/vantorra-bench-search-ENTRIES.vdb once
 #include "Stopwatch.h"
@@ -23,57 +30,66 @@
 #include "engine/Connection.h"
 #include "engine/DatabaseEngine.h"
 #include "engine/DirectoryConventions.h"
-#include "engine/KeptOrders.h"
 #include "engine/SelectRewriter.h"
 #include "search/FindInCrypt.h"
 #include "search/SearchSQL.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <sqlite3.h>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
 volatile qsizetype sink;
 constexpr int kRounds = 7;
 constexpr int kScreenful = 40;
+const QString kSort1 = QStringLiteral("Last Name"), kSort2 = QStringLiteral("First Name");
+
+Statement prepareOnce(sqlite3* db, const QString& sql)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
+        std::fprintf(stderr, "cannot prepare %s: %s\n", utf8.constData(), sqlite3_errmsg(db));
+    return Statement(stmt);
+}
 
 // SQLite walking a statement prepared once to its end, reading its first
 // column: the floor of any work that lists a result's rows in its order.
 class Walk {
 public:
-    Walk(sqlite3* db, const QString& sql, const std::vector<SqlValue>& values = {}) : mValues(values)
+    Walk(sqlite3* db, const QString& sql, const std::vector<SqlValue>& values = {})
+        : mValues(values), mStmt(prepareOnce(db, sql))
     {
-        const QByteArray utf8 = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &mStmt, nullptr) != SQLITE_OK)
-            std::fprintf(stderr, "cannot prepare %s: %s\n", utf8.constData(), sqlite3_errmsg(db));
         for (size_t i = 0; i < mValues.size(); ++i) {
             if (const auto* number = std::get_if<qint64>(&mValues[i])) {
-                sqlite3_bind_int64(mStmt, int(i) + 1, *number);
+                sqlite3_bind_int64(mStmt.get(), int(i) + 1, *number);
             } else {
                 const QByteArray& text = std::get<QByteArray>(mValues[i]);
-                sqlite3_bind_text(mStmt, int(i) + 1, text.constData(), int(text.size()), SQLITE_STATIC);
+                sqlite3_bind_text(mStmt.get(), int(i) + 1, text.constData(), int(text.size()), SQLITE_STATIC);
             }
         }
     }
-    ~Walk() { sqlite3_finalize(mStmt); }
-    Walk(const Walk&) = delete;
-    Walk& operator=(const Walk&) = delete;
 
     void operator()() const
     {
-        while (sqlite3_step(mStmt) == SQLITE_ROW)
-            sink = qsizetype(sqlite3_column_int64(mStmt, 0));
-        sqlite3_reset(mStmt);
+        while (sqlite3_step(mStmt.get()) == SQLITE_ROW)
+            sink = qsizetype(sqlite3_column_int64(mStmt.get(), 0));
+        sqlite3_reset(mStmt.get());
     }
 
 private:
     std::vector<SqlValue> mValues;
-    sqlite3_stmt* mStmt = nullptr;
+    Statement mStmt;
 };
 
 // SQLite listing the rowids of a statement's result in its order: the
@@ -86,19 +102,62 @@ std::unique_ptr<Walk> floorOf(sqlite3* db, const QString& sql)
     return split ? std::make_unique<Walk>(db, split->identitySql, split->identityValues) : std::make_unique<Walk>(db, sql);
 }
 
-// The best time of each piece of work over the rounds.
-std::vector<double> bestOf(const std::vector<std::function<void()>>& work)
-{
-    std::vector<double> best(work.size(), 1e30);
-    for (int round = 0; round < kRounds; ++round) {
-        for (size_t w = 0; w < work.size(); ++w) {
-            Stopwatch watch;
-            work[w]();
-            best[w] = std::min(best[w], watch.seconds());
-        }
+// SQLite finding the order key of the first value at or above a text by
+// itself: a binary search over the key values of DATA's field, one index
+// seek per probe with statements prepared once, each probed value
+// deciphered, upper-cased and compared as the finder compares.
+class SeekFloor {
+public:
+    SeekFloor(sqlite3* db, const Blowfish& fish, const QString& field) : mFish(fish)
+    {
+        const QString key = QStringLiteral("[_I") + field + u']';
+        mFrom = prepareOnce(db, QStringLiteral("SELECT [%1], %2 FROM [DATA] WHERE %2 >= ?1 ORDER BY %2 LIMIT 1")
+                                    .arg(field, key));
+        mTop = prepareOnce(db, QStringLiteral("SELECT %1 FROM [DATA] ORDER BY %1 DESC LIMIT 1").arg(key));
     }
-    return best;
-}
+
+    qint64 operator()(const QString& value) const
+    {
+        const QString target = directory::OrderText(value);
+        qint64 lo = seek(std::numeric_limits<qint64>::min(), nullptr);
+        sqlite3_step(mTop.get());
+        const qint64 top = sqlite3_column_int64(mTop.get(), 0);
+        sqlite3_reset(mTop.get());
+        qint64 hi = top + 1, found = top;
+        QString plain;
+        while (lo < hi) {
+            const qint64 mid = lo + (hi - lo) / 2;
+            const qint64 landed = seek(mid, &plain);
+            if (directory::CompareOrderText(directory::OrderText(plain), target) < 0) {
+                lo = landed + 1;
+            } else {
+                hi = mid;
+                found = landed;
+            }
+        }
+        return found;
+    }
+
+private:
+    // The key of the first row at or above `key`, its value deciphered
+    // into `plain` when asked for.
+    qint64 seek(qint64 key, QString* plain) const
+    {
+        sqlite3_stmt* from = mFrom.get();
+        sqlite3_bind_int64(from, 1, key);
+        sqlite3_step(from);
+        const qint64 landed = sqlite3_column_int64(from, 1);
+        if (plain) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(from, 0));
+            mFish.DecryptString(QString::fromUtf8(text, sqlite3_column_bytes(from, 0)), *plain);
+        }
+        sqlite3_reset(from);
+        return landed;
+    }
+
+    const Blowfish& mFish;
+    Statement mFrom, mTop;
+};
 
 using Choice = std::tuple<QString, QString, QString>; // table, field, value list
 
@@ -116,15 +175,14 @@ QList<SearchFieldPtr> fields(const QList<Choice>& chosen)
 }
 
 // A statement run as the grid runs it: the cursor, its count, and the first
-// screenful of rows read and deciphered when asked for.
-int runAsTheGrid(TestServices& app, const QString& sql, bool screenful)
+// screenful of rows read and deciphered when asked for. The grid holds the
+// cursor until the next result replaces it.
+VCursorPtr runAsTheGrid(TestServices& app, const QString& sql, bool screenful, int& count)
 {
     const VCursorPtr cursor = app.mDatabase->SqlSelect(sql, 1, 2, 2);
-    if (!cursor)
-        return -1;
-    const int count = cursor->RecordCount();
+    count = cursor ? cursor->RecordCount() : -1;
     QString plain;
-    for (int row = 1; screenful && row <= std::min(count, kScreenful); ++row) {
+    for (int row = 1; cursor && screenful && row <= std::min(count, kScreenful); ++row) {
         cursor->Position(row);
         for (int f = 1; f <= cursor->FieldCount(); ++f) {
             const VField* field = cursor->Field(f);
@@ -133,6 +191,13 @@ int runAsTheGrid(TestServices& app, const QString& sql, bool screenful)
             sink = plain.size();
         }
     }
+    return cursor;
+}
+
+int runAsTheGrid(TestServices& app, const QString& sql, bool screenful)
+{
+    int count = 0;
+    runAsTheGrid(app, sql, screenful, count);
     return count;
 }
 
@@ -144,6 +209,76 @@ QString headerClick(const QString& sql, const QString& column)
     return sql.left(orderBy) + QStringLiteral("ORDER BY [") + directory::OrderKeyColumn(column) + u']';
 }
 
+QString showAllOf(const TestServices& app)
+{
+    return QStringLiteral("SELECT * FROM [data] ORDER BY ") + app.mDefaultSort;
+}
+
+const QString kName = QStringLiteral("Last|Name"), kTown = QStringLiteral("Town");
+const QString kData = QStringLiteral("DATA");
+const QList<Choice> kThree = {{kData, kName, QStringLiteral("\"Becker12*\"")},
+                              {kData, kTown, QStringLiteral("\"Córdoba\"")},
+                              {QStringLiteral("Addresses"), QStringLiteral("City"),
+                               QStringLiteral("\"Aarhus\"-\"Bordeaux\"")}};
+const QList<Choice> kEverything = {{kData, kName, QStringLiteral("\"*\"")}};
+const QList<Choice> kQuarter = {{kData, QStringLiteral("Region"), QStringLiteral("\"Region 0\"-\"Region 17\"")}};
+const QList<Choice> kRelated = {{QStringLiteral("Addresses"), QStringLiteral("City"), QStringLiteral("\"Córdoba\"")}};
+
+// Resident memory of the process, in bytes.
+double residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> numbers = statm.readAll().split(' ');
+    return numbers.size() > 1 ? numbers[1].toDouble() * double(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// The memory line, in a process of its own so that nothing the other
+// figures left behind is counted or reused: the directory opened, Show All
+// held as the grid holds it; then ten different searches, each result
+// replacing the one before as in the grid, and Show All again, held.
+int measureMemory(const QString& path, int entries)
+{
+    DatabaseEngine::Init(3145728);
+    TestServices app;
+    if (!app.OpenDirectory(path, kSort1, kSort2))
+        return 1;
+    const double opened = residentBytes();
+    int count = 0;
+    VCursorPtr shown = runAsTheGrid(app, showAllOf(app), true, count);
+    const double showAll = residentBytes() - opened;
+    const QList<QList<Choice>> searches = {
+        kThree,
+        kEverything,
+        kQuarter,
+        kRelated,
+        {{kData, kTown, QStringLiteral("\"Aarhus\"")}},
+        {{kData, QStringLiteral("First|Name"), QStringLiteral("\"Ana\"")}},
+        {{kData, QStringLiteral("Organization"),
+          QStringLiteral("\"Institute of Studies 1\"-\"Institute of Studies 3\"")}},
+        {{kData, QStringLiteral("Phone"), QStringLiteral("\"+45 2*\"")}},
+        {{kData, QStringLiteral("Email"), QStringLiteral("\"becker1*\"")}},
+        {{kData, QStringLiteral("Title"), QStringLiteral("\"Dr.\"")}},
+    };
+    for (const QList<Choice>& search : searches)
+        shown = runAsTheGrid(app, SearchSQL::Build(fields(search), app, {}), true, count);
+    shown = runAsTheGrid(app, showAllOf(app), true, count);
+    const double held = residentBytes() - opened;
+    std::printf("  Show All alone                                 %6.1f B/row\n", showAll / entries);
+    std::printf("  after ten different searches and a Show All    %6.1f B/row   (target <= 20)\n", held / entries);
+    return 0;
+}
+
+void printLine(const char* title, const Timings& figure, const Timings& floor)
+{
+    std::printf("  %-44s ", title);
+    printTimes(figure);
+    std::printf(" s   floor ");
+    printTimes(floor);
+    std::printf(" s   ratio ");
+    printTimes(ratios(figure, floor), 1, 5, 2);
+}
 
 } // namespace
 
@@ -151,13 +286,15 @@ int main(int argc, char** argv)
 {
     const int entries = argc > 1 ? atoi(argv[1]) : 1000000;
     const QString path = QDir::temp().filePath(QStringLiteral("vantorra-bench-search-%1.vdb").arg(entries));
+    if (argc > 2 && qstrcmp(argv[2], "--memory") == 0)
+        return measureMemory(path, entries);
     std::printf("Directory of %d entries: %s\n", entries, qPrintable(path));
     if (const double built = buildSyntheticDirectory(path, entries); built > 0)
         std::printf("  built by the directory builder in %.1f s\n", built);
 
     DatabaseEngine::Init(3145728);
     TestServices app;
-    if (!app.OpenDirectory(path, QStringLiteral("Last Name"), QStringLiteral("First Name"))) {
+    if (!app.OpenDirectory(path, kSort1, kSort2)) {
         std::printf("cannot open: %s\n", qPrintable(app.mDatabase->ErrString()));
         return 1;
     }
@@ -170,101 +307,93 @@ int main(int argc, char** argv)
         return 1;
     }
     sqlite3* raw = floorConnection->handle();
-    std::printf("Floors: SQLite on a connection opened as the engine opens its own, statements prepared once.\n");
+    std::printf("Floors: SQLite on a connection opened as the engine opens its own, statements prepared once.\n"
+                "Figures: min / median over %d rounds, figure and floor taking turns; ratios round by round.\n",
+                kRounds);
 
-    // 1. Lookups. The first on a table and key reads its order: on a
-    // directory opened for it, so that nothing is kept yet. A later search
-    // on the same field finds the order kept and costs its probes.
-    const QString town = QStringLiteral("Town"), name = QStringLiteral("Last|Name");
-    const Walk townScan(raw, QStringLiteral("SELECT rowid FROM [DATA] ORDER BY [_ITown]"));
-    const Walk nameScan(raw, QStringLiteral("SELECT rowid FROM [DATA] ORDER BY [_ILast|Name]"));
+    // A directory, and a floor connection, opened afresh before a first
+    // search or lookup; the opening is not timed.
     TestServices fresh;
+    auto reopen = [&] { fresh.OpenDirectory(path, kSort1, kSort2); };
+    std::shared_ptr<Connection> freshFloor;
+    auto reopenFloor = [&] {
+        int number = 0;
+        QString text;
+        freshFloor = Connection::Open(FolderItem(path), number, text);
+    };
+
+    // 1. Lookups.
     int counted[4] = {};
-    auto reopen = [&] { fresh.OpenDirectory(path, QStringLiteral("Last Name"), QStringLiteral("First Name")); };
     auto lookup = [&](TestServices& services, int slot, std::function<qint32(FindInCrypt&)> operation) {
         return [&services, &counted, slot, operation] {
             CountingFinder finder(services);
             finder.m_pDB = services.mDatabase;
             finder.cryptFish = services.AppFish;
-            finder.OpenTable(QStringLiteral("DATA"));
+            finder.OpenTable(kData);
             sink = operation(finder);
             counted[slot] = finder.decipherments;
         };
     };
-    auto exactTown = [&](FindInCrypt& f) { return f.FindExact(town, QStringLiteral("Córdoba"), 0); };
-    auto partialName = [&](FindInCrypt& f) { return f.FindPartial(name, QStringLiteral("Becker12"), 0); };
-    // The repeated lookups find the orders that their first rounds kept.
-    // A directory opened afresh maps its pages afresh: the floor of a first
-    // lookup is the scan on a connection opened for it too.
-    std::shared_ptr<Connection> freshFloor;
-    std::unique_ptr<Walk> freshScan;
-    auto reopenFloor = [&](const char* key) {
-        return [&freshFloor, &freshScan, &path, key] {
-            freshScan.reset();
-            int number = 0;
-            QString text;
-            freshFloor = Connection::Open(FolderItem(path), number, text);
-            freshScan = std::make_unique<Walk>(freshFloor->handle(),
-                                               QStringLiteral("SELECT rowid FROM [DATA] ORDER BY [%1]").arg(key));
+    const QString cordoba = QStringLiteral("Córdoba"), becker = QStringLiteral("Becker12");
+    auto exactTown = [&](FindInCrypt& f) { return f.FindExact(kTown, cordoba, 0); };
+    auto partialName = [&](FindInCrypt& f) { return f.FindPartial(kName, becker, 0); };
+    const SeekFloor townSeeks(raw, *app.AppFish, kTown), nameSeeks(raw, *app.AppFish, kName);
+    std::unique_ptr<SeekFloor> freshSeeks;
+    auto freshSeekFloor = [&](const QString& field) {
+        return [&, field] {
+            freshSeeks.reset();
+            reopenFloor();
+            freshSeeks = std::make_unique<SeekFloor>(freshFloor->handle(), *app.AppFish, field);
         };
     };
-    auto walkFresh = [&] { (*freshScan)(); };
-    const std::vector<double> t = bestOf({
-        std::cref(townScan),
-        std::cref(nameScan),
-        reopenFloor("_ITown"),
-        walkFresh,
-        reopen,
-        lookup(fresh, 0, exactTown),
-        reopenFloor("_ILast|Name"),
-        walkFresh,
-        reopen,
-        lookup(fresh, 1, partialName),
-        lookup(app, 2, exactTown),
-        lookup(app, 3, partialName),
+    const std::vector<Timings> t = inTurns(kRounds, {
+        {[&] { sink = (*freshSeeks)(cordoba); }, freshSeekFloor(kTown)},
+        {lookup(fresh, 0, exactTown), reopen},
+        {[&] { sink = (*freshSeeks)(becker); }, freshSeekFloor(kName)},
+        {lookup(fresh, 1, partialName), reopen},
+        {[&] { sink = townSeeks(cordoba); }},
+        {lookup(app, 2, exactTown)},
+        {[&] { sink = nameSeeks(becker); }},
+        {lookup(app, 3, partialName)},
     });
-    const double lookups[] = {t[5], t[9], t[10], t[11]};
-    const double lookupFloors[] = {t[3], t[7], t[0], t[1]};
+    freshSeeks.reset();
     const int bound = int(std::ceil(std::log2(entries)));
-    std::printf("\nRank finder lookups (bound: %d passes, %d decipherments; orders kept within %d MiB)\n", bound,
-                bound + 2, int(KeptOrders::kBudgetBytes >> 20));
-    std::printf("  floors: the ordered rowid scan of DATA by the key, on a connection opened for it (first)\n"
-                "  or on one that has read it before (repeated)\n");
+    std::printf("\nRank finder lookups, in milliseconds (bound: %d decipherments)\n", bound + 2);
+    std::printf("  floor: SQLite's binary search over the key values by index seeks, each probe deciphered;\n"
+                "  first: on a directory and a floor connection opened for it\n");
     const char* titles[] = {"first    FindExact(Town, Córdoba)", "first    FindPartial(Last Name, Becker12)",
                             "repeated FindExact(Town, Córdoba)", "repeated FindPartial(Last Name, Becker12)"};
     for (int l = 0; l < 4; ++l) {
-        std::printf("  %-42s %9.5f s   floor %8.4f s   ratio %.3f (target: %s)   %d decipherments\n", titles[l],
-                    lookups[l], lookupFloors[l], lookups[l] / lookupFloors[l], l < 2 ? "<= 1.2" : "its probes, far below",
-                    counted[l]);
+        const Timings& figure = t[size_t(2 * l + 1)];
+        const Timings& floor = t[size_t(2 * l)];
+        std::printf("  %-42s ", titles[l]);
+        printTimes(figure, 1e3, 7, 3);
+        std::printf(" ms   floor ");
+        printTimes(floor, 1e3, 7, 3);
+        std::printf(" ms   ratio ");
+        printTimes(ratios(figure, floor), 1, 7, 2);
+        std::printf("   %d decipherments\n", counted[l]);
     }
 
-    // 2. Searches, built, run and counted, beside their own floors and
-    // beside Show All Entries.
-    const QString all = QStringLiteral("SELECT * FROM [data] ORDER BY ") + app.mDefaultSort;
-    const QList<Choice> three = {
-        {QStringLiteral("DATA"), name, QStringLiteral("\"Becker12*\"")},
-        {QStringLiteral("DATA"), town, QStringLiteral("\"Córdoba\"")},
-        {QStringLiteral("Addresses"), QStringLiteral("City"), QStringLiteral("\"Aarhus\"-\"Bordeaux\"")}};
-    const QList<Choice> everything = {{QStringLiteral("DATA"), name, QStringLiteral("\"*\"")}};
-    const QList<Choice> quarter = {
-        {QStringLiteral("DATA"), QStringLiteral("Region"), QStringLiteral("\"Region 0\"-\"Region 17\"")}};
-    const QList<Choice> related = {{QStringLiteral("Addresses"), QStringLiteral("City"), QStringLiteral("\"Córdoba\"")}};
-
+    // 2. Searches on a warm connection, beside their own floors and beside
+    // Show All Entries.
+    const QString all = showAllOf(app);
     struct Search {
         const char* title;
         QList<Choice> chosen;
         bool screenful;
         QString clickedColumn; // empty: the search itself
+        bool showAllIsFloor;   // the search lists the same rows as Show All
         const char* target;
     };
     const std::vector<Search> searches = {
-        {"three fields, 40 rows read and deciphered", three, true, {}, ""},
-        {"* on Last Name", everything, false, {}, "<= 2"},
-        {"Region 0 to Region 17 (a quarter)", quarter, false, {}, "<= 1.5"},
-        {"City Córdoba (a related table alone)", related, false, {}, "<= 3"},
-        {"  its header click on City", related, false, QStringLiteral("City"), "<= 3"},
-        {"  its header click on Last Name", related, false, QStringLiteral("Last Name"), "<= 3"},
-        {"  its header click on Town", related, false, QStringLiteral("Town"), "<= 3"},
+        {"three fields, 40 rows read and deciphered", kThree, true, {}, false, ""},
+        {"* on Last Name (floor: Show All)", kEverything, false, {}, true, "<= 2"},
+        {"Region 0 to Region 17 (a quarter)", kQuarter, false, {}, false, "<= 1.5"},
+        {"City Córdoba (a related table alone)", kRelated, false, {}, false, "<= 2.5"},
+        {"  its header click on City", kRelated, false, QStringLiteral("City"), false, "<= 3"},
+        {"  its header click on Last Name", kRelated, false, QStringLiteral("Last Name"), false, "<= 3"},
+        {"  its header click on Town", kRelated, false, QStringLiteral("Town"), false, "<= 3"},
     };
     std::vector<QString> statements;
     std::vector<std::unique_ptr<Walk>> floors;
@@ -277,46 +406,94 @@ int main(int argc, char** argv)
     }
     const std::unique_ptr<Walk> allFloor = floorOf(raw, all);
     std::vector<int> found(searches.size() + 1);
-    std::vector<std::function<void()>> work = {std::cref(*allFloor), [&] { found[0] = runAsTheGrid(app, all, false); },
-                                               std::cref(townScan)};
+    std::vector<Piece> work = {{std::cref(*allFloor)}, {[&] { found[0] = runAsTheGrid(app, all, false); }}};
+    std::vector<size_t> floorPiece(searches.size()), figurePiece(searches.size());
     for (size_t s = 0; s < searches.size(); ++s) {
-        work.push_back(std::cref(*floors[s]));
-        work.push_back([&, s] {
+        floorPiece[s] = 1; // Show All
+        if (!searches[s].showAllIsFloor) {
+            floorPiece[s] = work.size();
+            work.push_back({std::cref(*floors[s])});
+        }
+        figurePiece[s] = work.size();
+        work.push_back({[&, s] {
             const Search& search = searches[s];
             // A search builds its statement each time; a header click takes
             // the one its search built.
             const QString sql = search.clickedColumn.isEmpty() ? SearchSQL::Build(fields(search.chosen), app, {})
                                                                : statements[s];
             found[s + 1] = runAsTheGrid(app, sql, search.screenful);
-        });
+        }});
     }
-    const std::vector<double> r = bestOf(work);
-    const double showAll = r[1], scan = r[2];
-    std::printf("\nSearches: the statement built (lookups included) and run, its records counted; the floor is\n"
-                "SQLite listing the rowids of the same result in its order\n");
-    std::printf("  %-44s %8.4f s   floor %8.4f s   ratio %.2f   %8d records\n", "Show All Entries", showAll, r[0],
-                showAll / r[0], found[0]);
+    const std::vector<Timings> r = inTurns(kRounds, work);
+    const Timings& showAll = r[1];
+    std::printf("\nSearches on a warm connection: the statement built (lookups included) and run, its records\n"
+                "counted; the floor is SQLite listing the rowids of the same result in its order\n");
+    printLine("Show All Entries", showAll, r[0]);
+    std::printf("   %8d records\n", found[0]);
     for (size_t s = 0; s < searches.size(); ++s) {
-        const double figure = r[4 + 2 * s], floor = r[3 + 2 * s];
-        std::printf("  %-44s %8.4f s   floor %8.4f s   ratio %.2f   %8d records   ", searches[s].title, figure, floor,
-                    figure / floor, found[s + 1]);
-        if (*searches[s].target)
-            std::printf("to Show All %.2f (target %s)\n", figure / showAll, searches[s].target);
-        else
-            std::printf("to the scan of DATA by _ITown (%.4f s) %.2f (target <= 4)\n", scan, figure / scan);
+        const Timings& figure = r[figurePiece[s]];
+        printLine(searches[s].title, figure, r[floorPiece[s]]);
+        std::printf("   %8d records", found[s + 1]);
+        if (*searches[s].target && !searches[s].showAllIsFloor) {
+            std::printf("   to Show All ");
+            printTimes(ratios(figure, showAll), 1, 5, 2);
+            std::printf(" (target %s)", searches[s].target);
+        } else if (*searches[s].target) {
+            std::printf("   (target %s)", searches[s].target);
+        }
+        std::printf("\n");
     }
 
-    // 3. The quarter search as the first search on a freshly opened
-    // directory: its lookups read the order of Region first.
-    const std::vector<double> q = bestOf({
-        [&] { found[0] = runAsTheGrid(app, all, false); },
-        [&] {
-            fresh.OpenDirectory(path, QStringLiteral("Last Name"), QStringLiteral("First Name"));
-            sink = runAsTheGrid(fresh, SearchSQL::Build(fields(quarter), fresh, {}), false);
-        },
-    });
-    std::printf("\nThe quarter search as the first search on a freshly opened directory\n");
-    std::printf("  %-44s %8.4f s   Show All %8.4f s   to Show All %.2f\n", "Region 0 to Region 17 (a quarter)", q[1],
-                q[0], q[1] / q[0]);
-    return 0;
+    // 3. The first search on a freshly opened directory, beside the same
+    // statement's floor on a floor connection opened for it, and beside Show
+    // All on the warm connection.
+    struct First {
+        const char* title;
+        QList<Choice> chosen;
+        const char* target;
+    };
+    const std::vector<First> firsts = {
+        {"City Córdoba (a related table alone)", kRelated, "<= 2.5"},
+        {"Region 0 to Region 17 (a quarter)", kQuarter, "<= 1.5"},
+        {"* on Last Name", kEverything, ""},
+    };
+    std::unique_ptr<Walk> freshWalk;
+    std::vector<int> firstFound(firsts.size());
+    std::vector<Piece> firstWork = {{[&] { found[0] = runAsTheGrid(app, all, false); }}};
+    for (size_t f = 0; f < firsts.size(); ++f) {
+        const QString sql = SearchSQL::Build(fields(firsts[f].chosen), app, {});
+        firstWork.push_back({[&] { (*freshWalk)(); }, [&, sql] {
+                                 freshWalk.reset();
+                                 reopenFloor();
+                                 freshWalk = floorOf(freshFloor->handle(), sql);
+                             }});
+        firstWork.push_back({[&, f] {
+                                 firstFound[f] =
+                                     runAsTheGrid(fresh, SearchSQL::Build(fields(firsts[f].chosen), fresh, {}), false);
+                             },
+                             reopen});
+    }
+    const std::vector<Timings> q = inTurns(kRounds, firstWork);
+    freshWalk.reset();
+    std::printf("\nThe first search on a freshly opened directory (opening not timed); the floor is its rowid\n"
+                "scan on a floor connection opened for it\n");
+    std::printf("  %-44s ", "Show All Entries, warm connection");
+    printTimes(q[0]);
+    std::printf(" s\n");
+    for (size_t f = 0; f < firsts.size(); ++f) {
+        const Timings& figure = q[2 + 2 * f];
+        printLine(firsts[f].title, figure, q[1 + 2 * f]);
+        std::printf("   %8d records   to Show All ", firstFound[f]);
+        printTimes(ratios(figure, q[0]), 1, 5, 2);
+        if (*firsts[f].target)
+            std::printf(" (target %s)", firsts[f].target);
+        std::printf("\n");
+    }
+
+    // 4. Memory, in a process of its own.
+    std::printf("\nMemory the process holds over the freshly opened directory (resident, per directory row)\n");
+    std::fflush(stdout);
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    const QByteArray command = QStringLiteral("'%1' %2 --memory").arg(self).arg(entries).toLocal8Bit();
+    return std::system(command.constData()) == 0 ? 0 : 1;
 }

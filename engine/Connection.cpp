@@ -244,9 +244,20 @@ CachedStatement Connection::prepare(const QString& sql)
     if (!mStatements.lend(hash, sql, lent)) {
         const QByteArray utf8 = sql.toUtf8();
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v3(mDb, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v3(mDb, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail)
                 != SQLITE_OK
             || !stmt) {
+            sqlite3_finalize(stmt);
+            return lent;
+        }
+        // Whatever follows the statement may hold nothing but blanks and
+        // comments: a second statement would never run, and a caller who
+        // wrote one expects it to.
+        sqlite3_stmt* second = nullptr;
+        if (sqlite3_prepare_v2(mDb, tail, int(utf8.constData() + utf8.size() - tail), &second, nullptr) != SQLITE_OK
+            || second) {
+            sqlite3_finalize(second);
             sqlite3_finalize(stmt);
             return lent;
         }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CachedStatement.h"
-#include "KeptOrders.h"
 #include "PlanCache.h"
 #include "ReadOnlyAuthorizer.h"
 #include "StatementPool.h"
@@ -16,8 +15,8 @@
 
 // An open SQLite connection to a directory file, shared by the database
 // object and its cursors, closed when the last of them lets go. Its
-// statements, plans and kept orders live with it: the file does not change
-// while it is open.
+// statements and plans live with it: the file does not change while it is
+// open.
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     // No stored value is read that is longer than this many bytes: a
@@ -44,14 +43,14 @@ public:
     // A statement of that text, prepared at its first use and lent out. Two
     // borrowers of the same text at the same time each get a statement of
     // their own. No statement, with the engine's error pending on the
-    // connection, when the text does not prepare.
+    // connection, when the text does not prepare; none, with no error
+    // pending, when it holds no statement or more than one.
     CachedStatement prepare(const QString& sql);
     void giveBack(CachedStatement& loan) { mStatements.giveBack(loan); }
 
     // What is known of the statement of that text, worked out at its first
     // use.
     std::shared_ptr<SelectPlan> planOf(const QString& sql);
-    KeptOrders& keptOrders() { return mKeptOrders; }
 
     // The name through which the rows of `table` (its name as written in a
     // statement, unquoted) can be addressed: rowid, _rowid_ or oid, whichever
@@ -84,7 +83,6 @@ private:
     sqlite3* mDb;
     StatementPool mStatements;
     PlanCache mPlans;
-    KeptOrders mKeptOrders;
     ReadOnlyAuthorizer mAuthorizer;
     QHash<QString, std::optional<QString>> mRowidNames; // asked once per name
     // Whether a TimeLimit lasts, and when its statements run out of time:

@@ -1,5 +1,6 @@
 #include "RowidBlockPool.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -9,24 +10,17 @@ RowidBlockPool& RowidBlockPool::Shared()
     return pool;
 }
 
-RowidBlockPool::RowidBlockPool()
-{
-    // Giving a block back never allocates: it may happen while a failed
-    // allocation unwinds.
-    mIdle.reserve(kKeptBytes / kBlockBytes);
-}
-
 RowidBlockPool::~RowidBlockPool()
 {
-    for (void* block : mIdle)
-        std::free(block);
+    freeIdleBeyond(0);
 }
 
 void* RowidBlockPool::take()
 {
-    if (!mIdle.empty()) {
-        void* block = mIdle.back();
-        mIdle.pop_back();
+    if (mIdle) {
+        Idle* block = mIdle;
+        mIdle = block->next;
+        --mIdleCount;
         return block;
     }
     void* block = std::malloc(kBlockBytes);
@@ -35,11 +29,31 @@ void* RowidBlockPool::take()
     return block;
 }
 
-void RowidBlockPool::give(void* block)
+void RowidBlockPool::give(std::span<void* const> blocks)
 {
-    if (idleBytes() + kBlockBytes > kKeptBytes) {
-        std::free(block);
+    // A short result fills part of one block of its own and never comes
+    // here with a block: it says nothing of what the next long one needs.
+    if (blocks.empty())
         return;
+    mRecent[mNextRecent++ % kRecentResults] = blocks.size();
+    const size_t keep = *std::max_element(mRecent.begin(), mRecent.end());
+    for (void* block : blocks) {
+        if (mIdleCount >= keep) {
+            std::free(block);
+            continue;
+        }
+        mIdle = new (block) Idle{mIdle};
+        ++mIdleCount;
     }
-    mIdle.push_back(block);
+    freeIdleBeyond(keep);
+}
+
+void RowidBlockPool::freeIdleBeyond(size_t count)
+{
+    while (mIdleCount > count) {
+        Idle* block = mIdle;
+        mIdle = block->next;
+        --mIdleCount;
+        std::free(block);
+    }
 }

@@ -10,14 +10,12 @@ static_assert(RowidBlockPool::kBlockBytes == (size_t(1) << 14) * sizeof(quint32)
 
 RowidList::~RowidList()
 {
-    RowidBlockPool& pool = RowidBlockPool::Shared();
-    for (size_t b = 0; b < mBlocks.size(); ++b) {
-        const bool full = b + 1 < mBlocks.size() || mLastBlockSize == blockSize();
-        if (full)
-            pool.give(mBlocks[b]);
-        else
-            std::free(mBlocks[b]);
-    }
+    // Every block but the last is full; the last is when it has grown to
+    // the full size.
+    size_t full = mBlocks.size();
+    if (!mBlocks.empty() && mLastBlockSize < blockSize())
+        std::free(mBlocks[--full]);
+    RowidBlockPool::Shared().give(std::span<void* const>(mBlocks.data(), full));
 }
 
 void RowidList::grow()

@@ -81,16 +81,6 @@ qint64 VDatabase::SqlExecute(const QString& sql)
 
 VCursorPtr VDatabase::SqlSelect(const QString& sql, int, int, int)
 {
-    return select(sql, false);
-}
-
-VCursorPtr VDatabase::SqlSelectKeepingOrder(const QString& sql)
-{
-    return select(sql, true);
-}
-
-VCursorPtr VDatabase::select(const QString& sql, bool keepOrder)
-{
     clearError();
     if (!mConnection) {
         fail(SQLITE_MISUSE, QStringLiteral("the database is not open"));
@@ -103,7 +93,7 @@ VCursorPtr VDatabase::select(const QString& sql, bool keepOrder)
         // single statement that only reads. Anything else runs as written.
         const std::shared_ptr<SelectPlan> plan = mConnection->planOf(sql);
         if (plan->split)
-            result = selectKeyed(sql, *plan, keepOrder);
+            result = selectKeyed(*plan);
         if (!result.rows && mErrNumber == 0)
             result = selectStored(sql);
     } catch (const std::bad_alloc&) {
@@ -119,15 +109,65 @@ VCursorPtr VDatabase::select(const QString& sql, bool keepOrder)
     return cursor;
 }
 
-VDatabase::Result VDatabase::selectKeyed(const QString& sql, SelectPlan& plan, bool keepOrder)
+VCursorPtr VDatabase::SqlSelectFew(const QString& sql, const QList<qint64>& parameters, bool* scanned)
+{
+    clearError();
+    if (!mConnection) {
+        fail(SQLITE_MISUSE, QStringLiteral("the database is not open"));
+        return nullptr;
+    }
+    Result result;
+    try {
+        CachedStatement statement = mConnection->prepare(sql);
+        if (!statement) {
+            if (sqlite3_errcode(mConnection->handle()) != SQLITE_OK)
+                failFromEngine();
+            else
+                fail(SQLITE_ERROR, QStringLiteral("only one SQL statement can be run at a time"));
+            return nullptr;
+        }
+        sqlite3_stmt* stmt = statement.get();
+        if (!sqlite3_stmt_readonly(stmt)) {
+            fail(SQLITE_READONLY, QStringLiteral("attempt to write a readonly database"));
+            return nullptr;
+        }
+        for (qsizetype i = 0; i < parameters.size(); ++i)
+            sqlite3_bind_int64(stmt, int(i) + 1, parameters[i]);
+        auto stored = std::make_unique<StoredRows>();
+        bool loaded = false;
+        {
+            const Connection::TimeLimit limit(*mConnection);
+            loaded = stored->load(stmt);
+        }
+        // The counters are taken back to zero each time: they tell of this
+        // run alone.
+        const bool fullScan = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1) > 0;
+        const bool sorted = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_SORT, 1) > 0;
+        const bool indexedNow = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_AUTOINDEX, 1) > 0;
+        if (!loaded) {
+            failFromEngine();
+            return nullptr;
+        }
+        if (scanned)
+            *scanned = fullScan || sorted || indexedNow;
+        result.columns = statement.columns();
+        result.rows = std::move(stored);
+    } catch (const std::bad_alloc&) {
+        fail(SQLITE_NOMEM, QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM)));
+        return nullptr;
+    }
+    VCursorPtr cursor(new VCursor(std::move(result.rows), std::move(result.columns)));
+    cursor->FirstRecord();
+    return cursor;
+}
+
+VDatabase::Result VDatabase::selectKeyed(SelectPlan& plan)
 {
     const SelectSplit& split = *plan.split;
     CachedStatement row = mConnection->prepare(split.rowSql);
     if (!row || !sqlite3_stmt_readonly(row.get()))
         return {};
     std::shared_ptr<const RowidList> rowids = plan.rowids;
-    if (!rowids && keepOrder)
-        rowids = mConnection->keptOrders().find(sql);
     if (!rowids) {
         // A split that does not prepare leaves the statement to run as
         // written, which reports its own errors.
@@ -150,8 +190,6 @@ VDatabase::Result VDatabase::selectKeyed(const QString& sql, SelectPlan& plan, b
             return {};
         }
         PlanCache::keepIfShort(plan, scanned);
-        if (keepOrder)
-            mConnection->keptOrders().keep(sql, scanned);
         rowids = std::move(scanned);
     }
     Result result;

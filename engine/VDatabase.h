@@ -3,6 +3,7 @@
 #include "VCursor.h"
 #include "platform/FolderItem.h"
 
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -42,11 +43,15 @@ public:
     // statement that runs past the engine's time limit, and memory that runs
     // out fail alike.
     VCursorPtr SqlSelect(const QString& sql, int cursorLocation = 1, int lockType = 1, int direction = 1);
-    // As SqlSelect, and the database keeps the order of the result (which
-    // rows, in which order; not their values) for later calls with the same
-    // text, within the budget of KeptOrders: the next cursor of that text
-    // reads no more than the rows it is positioned on.
-    VCursorPtr SqlSelectKeepingOrder(const QString& sql);
+    // Runs a short statement that only reads, such as a seek by index, its
+    // parameters ?1, ?2, ... bound to the whole numbers given, and gives a
+    // cursor over its rows, every one read at once (meant for a few). The
+    // statement is prepared at its first use and kept with the connection,
+    // so running it again costs no preparation. It is checked and timed as
+    // SqlSelect's are; no cursor, with ErrNumber and ErrString set, when it
+    // fails. `scanned`, when given, tells whether SQLite read through a whole
+    // table or sorted rows to answer: no index served the statement.
+    VCursorPtr SqlSelectFew(const QString& sql, const QList<qint64>& parameters, bool* scanned = nullptr);
 
     // 0 after a call that succeeded; otherwise the engine's error number.
     int ErrNumber() const { return mErrNumber; }
@@ -58,8 +63,7 @@ private:
         std::unique_ptr<RowSource> rows;
         std::shared_ptr<const ColumnLayout> columns;
     };
-    VCursorPtr select(const QString& sql, bool keepOrder);
-    Result selectKeyed(const QString& sql, SelectPlan& plan, bool keepOrder);
+    Result selectKeyed(SelectPlan& plan);
     Result selectStored(const QString& sql);
 
     void clearError();

@@ -1,5 +1,7 @@
 #include "FindInCrypt.h"
 
+#include "RowsByKey.h"
+
 #include "engine/DirectoryConventions.h"
 #include "platform/RuntimeException.h"
 #include "platform/Strings.h"
@@ -37,12 +39,6 @@ qint32 orderKey(const QString& text)
     constexpr double limit = std::numeric_limits<qint32>::max();
     const double key = text.toDouble();
     return qint32(qBound(-limit, key, limit));
-}
-
-// Rows of the finder count from 0, the cursor's records from 1.
-void moveTo(VCursor& rows, qint32 row)
-{
-    rows.Position(row + 1);
 }
 
 FindInCrypt::Landing landingOf(int comparison)
@@ -93,66 +89,77 @@ qint32 FindInCrypt::find(Operation operation, const QString& field, const QStrin
     auto beginning = [&target, length](const QString& probed) {
         return directory::CompareOrderText(leftCharacters(probed, length), target);
     };
-    // Whether the search goes on above the probed row.
-    auto movesUp = [&](const QString& probed) {
-        switch (operation) {
-        case Operation::LastExact:
-            return whole(probed) < 0;
-        case Operation::LastPartial:
-            return beginning(probed) <= 0;
-        default:
-            return whole(probed) <= 0;
-        }
+    // The rows that the lookup passes over: those below the value, and for
+    // FindLastPartial also those that begin with it. Keys rise with the
+    // values, so these are the rows of the lowest keys.
+    auto passedOver = [&](const QString& probed) {
+        return operation == Operation::LastPartial ? beginning(probed) <= 0 : whole(probed) < 0;
     };
 
-    QString probed; // the last value probed; empty before the first
+    QString probed; // the value last read: in the end, the row landed on
     qint32 result = seed;
     try {
-        const VCursorPtr ordered = orderedRows(field);
-        VCursor& rows = *ordered;
-        const qint32 n = rows.RecordCount();
-        qint32 lo = 0, hi = n, mid = n / 2;
-        rows.FirstRecord();
-        moveTo(rows, mid);
-        while (lo < hi - 1) {
-            probed = probe(rows, field);
-            (movesUp(probed) ? lo : hi) = mid;
-            mid = qint32(lo + (hi - lo) / 2.0);
-            moveTo(rows, mid);
-        }
-        probed = probe(rows, field);
-
-        // The search ends on the last row at or below the value (the first
-        // at or above it for FindLastExact); one step lands on the answer.
-        bool stepped = false;
-        switch (operation) {
-        case Operation::LastExact:
-            if (mid > 0 && whole(probed) > 0)
-                moveTo(rows, mid - 1);
-            if (mid < n - 1 && whole(probed) < 0)
-                moveTo(rows, mid + 1);
-            break;
-        case Operation::LastPartial:
-            stepped = mid < n - 1 && beginning(probed) < 0;
-            break;
-        default:
-            stepped = mid < n - 1 && whole(probed) < 0;
-            break;
-        }
-        if (stepped)
-            moveTo(rows, mid + 1);
-        if (operation != Operation::LastPartial)
-            probed = probe(rows, field);
-
-        const VField* key = rows.Field(directory::kOrderKeyPrefix + field);
-        if (!key)
-            throw RuntimeException(QStringLiteral("The order key column is not there."));
-        result = orderKey(key->GetString());
-        if (n > 0) {
-            if (operation == Operation::LastPartial)
-                mLanding = stepped ? Landing::After : landingOf(beginning(probed));
-            else
-                mLanding = landingOf(operation == Operation::Partial ? beginning(probed) : whole(probed));
+        if (!m_pDB)
+            throw NilObjectException(QStringLiteral("There is no directory to search."));
+        const std::unique_ptr<RowsByKey> rows = RowsByKey::open(*m_pDB, m_TableName, field);
+        if (!cryptFish)
+            throw NilObjectException(QStringLiteral("There is no cipher to read the directory with."));
+        const std::optional<RowsByKey::Row> lowest = rows->from(RowsByKey::kBelowEvery);
+        const std::optional<qint64> highest = lowest ? rows->greatestKey() : std::nullopt;
+        if (!highest) {
+            result = 0; // no rows
+        } else {
+            // A binary search over the key values for the lowest key x whose
+            // first row (the row of the smallest key at or above x) is not
+            // passed over; past the greatest key, no row is. Each probe
+            // seeks the row of x = the middle of the keys still open and
+            // deciphers it; the search then goes on above the key that row
+            // really has, so that keys that a directory leaves unused cost
+            // no probe when the seek lands beyond them. A probe at least
+            // halves the keys still open: a lookup makes at most
+            // ceil(log2(greatest - smallest key + 2)) probes, one
+            // decipherment each. On the directory builder's keys, ranks
+            // without gaps, that is ceil(log2(d + 1)) for d distinct values,
+            // at most ceil(log2 n) + 1 for n rows.
+            struct Probe {
+                RowsByKey::Row row;
+                QString value;
+            };
+            std::optional<Probe> lastPassed, firstKept;
+            qint64 lo = lowest->key, hi = *highest + 1;
+            while (lo < hi) {
+                const qint64 mid = lo + (hi - lo) / 2;
+                std::optional<RowsByKey::Row> row = rows->from(mid);
+                if (!row)
+                    throw RuntimeException(QStringLiteral("The order keys are not whole numbers."));
+                const QString value = probe(row->stored);
+                probed = value; // what a failure from here on answers by
+                if (passedOver(value)) {
+                    lo = std::max(row->key, mid) + 1;
+                    lastPassed = Probe{*std::move(row), value};
+                } else {
+                    hi = mid;
+                    firstKept = Probe{*std::move(row), value};
+                }
+            }
+            // firstKept is the first row not passed over, lastPassed the row
+            // just before it; with every row passed over, lastPassed is the
+            // last row. FindLastPartial stays on the last row beginning with
+            // the value; the others land on the first row at or above it.
+            if (!firstKept && !lastPassed)
+                throw RuntimeException(QStringLiteral("The order keys are not whole numbers."));
+            const Probe* landing = firstKept ? &*firstKept : &*lastPassed;
+            if (operation == Operation::LastPartial) {
+                if (lastPassed && beginning(lastPassed->value) == 0)
+                    landing = &*lastPassed;
+                mLanding = firstKept && landing == &*firstKept ? Landing::After
+                                                               : landingOf(beginning(landing->value));
+            } else {
+                mLanding = landingOf(operation == Operation::Partial ? beginning(landing->value)
+                                                                     : whole(landing->value));
+            }
+            probed = landing->value;
+            result = orderKey(landing->row.keyText);
         }
     } catch (const std::exception&) {
         reportFailure(operation);
@@ -174,30 +181,10 @@ qint32 FindInCrypt::find(Operation operation, const QString& field, const QStrin
     return missed ? -result : result;
 }
 
-VCursorPtr FindInCrypt::orderedRows(const QString& field)
+QString FindInCrypt::probe(const QString& stored) const
 {
-    if (!m_pDB)
-        throw NilObjectException(QStringLiteral("There is no directory to search."));
-    const std::optional<QString> table = directory::QuoteName(m_TableName);
-    const std::optional<QString> key = directory::QuoteName(directory::OrderKeyColumn(field));
-    if (!table || !key)
-        throw RuntimeException(QStringLiteral("The table or column name cannot be written into a statement."));
-    const QString sql = QStringLiteral("SELECT * FROM ") + *table + QStringLiteral(" ORDER BY ") + *key;
-    VCursorPtr cursor = m_pDB->SqlSelectKeepingOrder(sql);
-    if (!cursor)
-        throw RuntimeException(m_pDB->ErrString());
-    return cursor;
-}
-
-QString FindInCrypt::probe(VCursor& rows, const QString& field) const
-{
-    const VField* column = rows.Field(field);
-    if (!column)
-        throw RuntimeException(QStringLiteral("The column is not there."));
-    if (!cryptFish)
-        throw NilObjectException(QStringLiteral("There is no cipher to read the directory with."));
     QString plain;
-    Decipher(column->GetString(), plain);
+    Decipher(stored, plain);
     return directory::OrderText(plain);
 }
 

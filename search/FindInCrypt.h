@@ -12,10 +12,10 @@
 // The directory stores its texts enciphered, so no typed value can be
 // compared with them in SQL. Beside each searchable column C the table keeps
 // the order key "_I" + C: the rank of each row's deciphered value in sorted
-// order, equal values sharing one key. The finder reads the table's rows in
-// order-key order and runs a binary search over them, deciphering only the
-// rows it probes, and answers the order key of the row it lands on, negated
-// when that row does not match:
+// order, equal values sharing one key. The finder runs a binary search over
+// the key values, reaching each probed row by one index seek and deciphering
+// only the rows it probes, and answers the order key of the row it lands on,
+// negated when that row does not match:
 //
 //   operation        | when a row matches                 | when none does
 //   FindExact        | key of the value                   | -key of the first greater value (-key of the last value when all are less)
@@ -30,7 +30,8 @@
 // the directory builder ranked them with (directory::CompareOrderText), the
 // typed value neither trimmed nor read for wildcards. A failure (a table or
 // column that is not there, no cipher) is shown to the user, and the
-// operation answers from its seed.
+// operation answers from its seed. Nothing is kept from one lookup to the
+// next: each runs its own seeks.
 class FindInCrypt {
 public:
     // Failures are reported through `services`, which must outlive the finder.
@@ -73,13 +74,8 @@ private:
     enum class Operation { Exact, LastExact, LastPartial, Partial };
 
     qint32 find(Operation operation, const QString& field, const QString& value, qint32 seed);
-    // The table's rows in the order of the column's order key. The database
-    // keeps that order (not the rows) for the lookups that follow, in this
-    // search and in later ones: the directory does not change while the
-    // program runs.
-    VCursorPtr orderedRows(const QString& field);
-    // The current row's value of the column, deciphered and upper-cased.
-    QString probe(VCursor& rows, const QString& field) const;
+    // A stored value, deciphered and upper-cased.
+    QString probe(const QString& stored) const;
     void reportFailure(Operation operation);
 
     AppServices& mServices;

@@ -5,7 +5,6 @@
 
 #include "engine/Connection.h"
 #include "engine/DatabaseEngine.h"
-#include "engine/KeptOrders.h"
 #include "engine/RowidBlockPool.h"
 #include "engine/SelectRewriter.h"
 #include "engine/VDatabase.h"
@@ -229,6 +228,9 @@ private slots:
         QVERIFY(!mDb.ErrString().isEmpty());
         QCOMPARE(mDb.SqlExecute(sql), -1);
         QVERIFY(mDb.ErrNumber() != 0);
+        QVERIFY(!mDb.SqlSelectFew(sql, {}));
+        QVERIFY(mDb.ErrNumber() != 0);
+        QVERIFY(!mDb.ErrString().isEmpty());
         QCOMPARE(fileHash(mPath), before);
         QCOMPARE(direct(mPath, QStringLiteral("SELECT count(*) FROM DATA")), QStringList{QStringLiteral("5")});
 
@@ -305,6 +307,42 @@ private slots:
         const QStringList expected = direct(mPath, sql);
         QCOMPARE(cursor->RecordCount(), int(expected.size()));
         QCOMPARE(throughCursor(*cursor), expected);
+    }
+
+    // A short statement run with whole numbers bound, again and again: its
+    // rows as SQLite gives them, each run with its own numbers, and whether
+    // SQLite had to read through the table or sort to answer.
+    void fewRowsWithBoundNumbers_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QList<qint64>>("parameters");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("scanned");
+        const QString seek = QStringLiteral("SELECT [Last|Name], [_ILast|Name] FROM DATA WHERE [_ILast|Name] >= ?1 "
+                                            "ORDER BY [_ILast|Name] LIMIT 1");
+        QTest::newRow("a seek by index") << seek << QList<qint64>{3} << QStringList{QStringLiteral("Cole|3")} << false;
+        QTest::newRow("the same seek for another key")
+            << seek << QList<qint64>{0} << QStringList{QStringLiteral("Adams|1")} << false;
+        QTest::newRow("a seek beyond every key") << seek << QList<qint64>{5} << QStringList() << false;
+        QTest::newRow("no index on the key")
+            << QStringLiteral("SELECT City, _ICity FROM Addresses WHERE _ICity >= ?1 ORDER BY _ICity LIMIT 1")
+            << QList<qint64>{2} << QStringList{QStringLiteral("Oslo|2")} << true;
+        QTest::newRow("two numbers")
+            << QStringLiteral("SELECT _IKEY FROM DATA WHERE _IKEY BETWEEN ?1 AND ?2 ORDER BY rowid")
+            << QList<qint64>{11, 13} << QStringList{QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13")}
+            << true;
+    }
+    void fewRowsWithBoundNumbers()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QList<qint64>, parameters);
+        QFETCH(bool, scanned);
+        bool told = !scanned; // the wrong answer until told
+        VCursorPtr rows = mDb.SqlSelectFew(sql, parameters, &told);
+        QVERIFY(rows);
+        QCOMPARE(mDb.ErrNumber(), 0);
+        QTEST(throughCursor(*rows), "rows");
+        QCOMPARE(told, scanned);
     }
 
     // A statement can only compute with the stored values: functions that
@@ -658,6 +696,9 @@ private slots:
         QVERIFY(!db.SqlSelect(sql, 1, 2, 2));
         QTEST(db.ErrNumber(), "number");
         QTEST(db.ErrString(), "error");
+        QVERIFY(!db.SqlSelectFew(sql, {}));
+        QTEST(db.ErrNumber(), "number");
+        QTEST(db.ErrString(), "error");
         QVERIFY(timer.elapsed() < 10000);
         // The database goes on answering.
         QVERIFY(db.SqlSelect(QStringLiteral("SELECT 1")));
@@ -708,55 +749,38 @@ private slots:
         QCOMPARE(WEXITSTATUS(status), 0); // 3: the failure escaped the query
     }
 
-    // The orders kept for later statements of the same text stay within
-    // their budget, pushing out the one used longest ago.
-    void keptOrdersStayWithinTheirBudget()
-    {
-        KeptOrders kept(1000);
-        kept.keep(QStringLiteral("a"), rowidsUpTo(100)); // 400 bytes
-        kept.keep(QStringLiteral("b"), rowidsUpTo(100));
-        QVERIFY(kept.find(QStringLiteral("a")));          // now the most recently used
-        kept.keep(QStringLiteral("c"), rowidsUpTo(100));
-        QVERIFY(kept.find(QStringLiteral("a")));
-        QVERIFY(!kept.find(QStringLiteral("b")));
-        QVERIFY(kept.find(QStringLiteral("c")));
-        QCOMPARE(kept.bytes(), size_t(800));
-        kept.keep(QStringLiteral("too large"), rowidsUpTo(300));
-        QVERIFY(!kept.find(QStringLiteral("too large")));
-        QCOMPARE(kept.bytes(), size_t(800));
-    }
-
-    // A kept order serves the next cursor of the same text: it reads the
-    // same records without running the scan again.
-    void aKeptOrderServesTheNextCursor()
-    {
-        VDatabase db;
-        db.Open(FolderItem(mPath));
-        const QString sql = QStringLiteral("SELECT * FROM [DATA] ORDER BY [_ILast|Name]");
-        VCursorPtr first = db.SqlSelectKeepingOrder(sql);
-        QVERIFY(first);
-        const QStringList expected = throughCursor(*first);
-        QCOMPARE(expected, direct(mPath, sql));
-        first.reset();
-        VCursorPtr again = db.SqlSelectKeepingOrder(sql);
-        QVERIFY(again);
-        QCOMPARE(throughCursor(*again), expected);
-    }
-
     // The blocks of a released result go to the next one instead of back to
-    // the system, up to the pool's limit.
+    // the system, as many as the largest of the last eight results held.
     void releasedRowidBlocksAreReused()
     {
-        RowidBlockPool& pool = RowidBlockPool::Shared();
+        constexpr size_t block = RowidBlockPool::kBlockBytes;
         std::shared_ptr<RowidList> rowids = rowidsUpTo(100000); // six full blocks and a shorter last one
-        const size_t held = pool.idleBytes();
         rowids.reset();
-        QCOMPARE(pool.idleBytes(), held + 6 * RowidBlockPool::kBlockBytes);
-        void* block = pool.take();
-        pool.give(block);
-        QCOMPARE(pool.take(), block);
-        pool.give(block);
-        QVERIFY(pool.idleBytes() <= RowidBlockPool::kKeptBytes);
+        QVERIFY(RowidBlockPool::Shared().idleBytes() >= 6 * block);
+
+        RowidBlockPool pool;
+        auto result = [&pool](size_t blocks) {
+            std::vector<void*> taken;
+            for (size_t b = 0; b < blocks; ++b)
+                taken.push_back(pool.take());
+            std::sort(taken.begin(), taken.end());
+            return taken;
+        };
+        const std::vector<void*> large = result(6);
+        pool.give(large);
+        QCOMPARE(pool.idleBytes(), 6 * block);
+        const std::vector<void*> next = result(6);
+        QCOMPARE(next, large);
+        QCOMPARE(pool.idleBytes(), size_t(0));
+        pool.give(next);
+        // Results of one block each: while a result of six is among the last
+        // eight, the pool keeps six blocks; then one.
+        for (int r = 0; r < 7; ++r) {
+            pool.give(result(1));
+            QCOMPARE(pool.idleBytes(), 6 * block);
+        }
+        pool.give(result(1));
+        QCOMPARE(pool.idleBytes(), block);
     }
 
     void cacheSize()

@@ -1,6 +1,8 @@
-// The rank finder on small directories written by the directory builder:
-// the landing keys of each lookup, its failures, and every lookup checked
-// against the answer worked out from all the deciphered values at once.
+// The rank finder on small directories written by the directory builder, and
+// on tables the builder would never write (keys with gaps, no index on the
+// key): the landing keys of each lookup, its failures, and every lookup
+// checked against the answer worked out from all the deciphered values at
+// once.
 #include "support/CountingFinder.h"
 #include "support/FinderTexts.h"
 #include "support/RecordingDialogs.h"
@@ -11,6 +13,7 @@
 #include "engine/DirectoryConventions.h"
 #include "search/FindInCrypt.h"
 #include "tools/DirectoryBuilder.h"
+#include "tools/OrderKeys.h"
 
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -80,6 +83,44 @@ directory::DirectoryContent finderContent()
     return content;
 }
 
+// Adds two tables of the random values that the directory builder would
+// never write: their keys three apart (with the empty value's key 1 kept), as
+// a directory built elsewhere may number them, and their rows in an order of
+// their own. "Gapped" has an index on the key, "Unindexed" has none.
+bool addGappedTables(const QString& path)
+{
+    Blowfish fish;
+    fish.Key(MemoryBlock::FromString(directory::convKey(kName, kOther)));
+    const QStringList values = randomValues(300);
+    const std::vector<qint32> ranks = directory::RankValues(values, true);
+    sqlite3* db = nullptr;
+    bool written = sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
+        && sqlite3_exec(db,
+                        "CREATE TABLE Gapped (_IKEY INTEGER, Name VARCHAR(40), _IName INTEGER);"
+                        "CREATE TABLE Unindexed (_IKEY INTEGER, Name VARCHAR(40), _IName INTEGER);"
+                        "CREATE INDEX [Gapped:_IName] ON Gapped (_IName, _IKEY);",
+                        nullptr, nullptr, nullptr)
+            == SQLITE_OK;
+    for (const char* table : {"Gapped", "Unindexed"}) {
+        sqlite3_stmt* insert = nullptr;
+        const QByteArray sql = QByteArray("INSERT INTO ") + table + " VALUES (?1, ?2, ?3)";
+        written = written && sqlite3_prepare_v2(db, sql.constData(), -1, &insert, nullptr) == SQLITE_OK;
+        for (qsizetype v = values.size() - 1; written && v >= 0; --v) {
+            QString plain = directory::StoredValue(values[v], true).toString(), stored;
+            fish.EncryptString(plain, stored);
+            const QByteArray text = stored.toUtf8();
+            const qint32 rank = ranks[size_t(v)];
+            sqlite3_bind_int64(insert, 1, v);
+            sqlite3_bind_text(insert, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(insert, 3, rank == directory::kEmptyOrderKey ? rank : 3 * rank);
+            written = sqlite3_step(insert) == SQLITE_DONE && sqlite3_reset(insert) == SQLITE_OK;
+        }
+        sqlite3_finalize(insert);
+    }
+    sqlite3_close(db);
+    return written;
+}
+
 
 const QString kExactFailure = finderFailure(QStringLiteral("beginning"), 1);
 const QString kPartialFailure = finderFailure(QStringLiteral("begining"), 1);
@@ -131,6 +172,31 @@ qint32 expected(const std::vector<Ranked>& rows, const QString& operation, const
     return -miss;
 }
 
+// Where the lookup's landing row stands against the value, worked out from
+// every row at once.
+FindInCrypt::Landing expectedLanding(const std::vector<Ranked>& rows, const QString& operation, const QString& value)
+{
+    using Landing = FindInCrypt::Landing;
+    if (rows.empty())
+        return Landing::Unknown;
+    const QString target = directory::OrderText(value);
+    const qsizetype length = target.toUcs4().size();
+    bool equal = false, greater = false, beginning = false, beyond = false;
+    for (const Ranked& row : rows) {
+        const int order = directory::CompareOrderText(row.text, target);
+        equal = equal || order == 0;
+        greater = greater || order > 0;
+        const int start = directory::CompareOrderText(leftCharacters(row.text, length), target);
+        beginning = beginning || start == 0;
+        beyond = beyond || start > 0;
+    }
+    if (operation == QLatin1String("Exact") || operation == QLatin1String("LastExact"))
+        return equal ? Landing::Matching : greater ? Landing::After : Landing::Before;
+    if (operation == QLatin1String("Partial"))
+        return beginning ? Landing::Matching : greater ? Landing::After : Landing::Before;
+    return beginning ? Landing::Matching : beyond ? Landing::After : Landing::Before;
+}
+
 } // namespace
 
 class TestFindInCrypt : public QObject {
@@ -147,6 +213,7 @@ private slots:
         QVERIFY(mDir.isValid());
         const QString path = mDir.filePath(QStringLiteral("finder.vdb"));
         directory::DirectoryBuilder::Build(finderContent(), path);
+        QVERIFY(addGappedTables(path));
         QVERIFY(app.OpenDirectory(path, kName, kOther));
     }
 
@@ -244,39 +311,54 @@ private slots:
         QTEST(dialogs.messages, "messages");
     }
 
-    // A later search on the same field costs its probes, not another read
-    // of the table's order: with no time left for such a read, the lookups
-    // of a second finder (a later search) still answer.
-    void aLaterSearchReadsNoOrderAgain()
+    // A lookup costs its probes, not a read of the table's order, from the
+    // first search on a freshly opened directory on: with no time left for
+    // such a read, the lookups still answer, within their decipherments.
+    void aLookupReadsNoOrder()
     {
-        auto search = [this](const QString& value) {
-            FindInCrypt finder(app);
-            finder.m_pDB = app.mDatabase;
-            finder.cryptFish = app.AppFish;
-            finder.OpenTable(QStringLiteral("Many"));
-            return finder.FindExact(kName, value, 0);
-        };
-        QCOMPARE(search(QStringLiteral("v1234")), 1236);
         const qint64 limit = DatabaseEngine::StatementTimeLimit();
         const auto restore = qScopeGuard([limit] { DatabaseEngine::StatementTimeLimit(limit); });
         DatabaseEngine::StatementTimeLimit(0);
+        auto fresh = std::make_shared<VDatabase>();
+        fresh->Open(FolderItem(mDir.filePath(QStringLiteral("finder.vdb"))));
+        const int bound = int(std::ceil(std::log2(5000))) + 2;
+        auto search = [&](const QString& value) {
+            CountingFinder finder(app);
+            finder.m_pDB = fresh;
+            finder.cryptFish = app.AppFish;
+            finder.OpenTable(QStringLiteral("Many"));
+            const qint32 found = finder.FindExact(kName, value, 0);
+            return finder.decipherments <= bound ? found : -1;
+        };
+        QCOMPARE(search(QStringLiteral("v1234")), 1236);
         QCOMPARE(search(QStringLiteral("v4321")), 4323);
         QCOMPARE(dialogs.messages, QStringList());
 
-        // The first read of another order does run out of time then.
-        VDatabase fresh;
-        fresh.Open(FolderItem(mDir.filePath(QStringLiteral("finder.vdb"))));
-        QVERIFY(!fresh.SqlSelect(QStringLiteral("SELECT * FROM [Many] ORDER BY [_IName]")));
-        QCOMPARE(fresh.ErrNumber(), SQLITE_INTERRUPT);
+        // The read of the table's order does run out of time then.
+        QVERIFY(!fresh->SqlSelect(QStringLiteral("SELECT * FROM [Many] ORDER BY [_IName]")));
+        QCOMPARE(fresh->ErrNumber(), SQLITE_INTERRUPT);
     }
 
     // Every lookup on a table of a few hundred values with accents and
-    // duplicates, against the answer worked out from all its rows; and no
-    // lookup deciphers more than the binary search needs.
+    // duplicates, against the answer and the landing worked out from all its
+    // rows; and no lookup deciphers more than the binary search needs: on
+    // the builder's keys, a bound by the rows; on keys with gaps, by the
+    // span of the keys.
+    void everyLookupAgreesWithAllTheRows_data()
+    {
+        QTest::addColumn<QString>("tableName");
+        QTest::addColumn<bool>("denseKeys");
+        QTest::newRow("the builder's keys") << QStringLiteral("Random") << true;
+        QTest::newRow("keys with gaps") << QStringLiteral("Gapped") << false;
+        QTest::newRow("keys with gaps and no index on them") << QStringLiteral("Unindexed") << false;
+    }
     void everyLookupAgreesWithAllTheRows()
     {
+        QFETCH(QString, tableName);
+        QFETCH(bool, denseKeys);
         std::vector<Ranked> rows;
-        VCursorPtr stored = app.mDatabase->SqlSelect(QStringLiteral("SELECT [Name], [_IName] FROM [Random]"));
+        VCursorPtr stored =
+            app.mDatabase->SqlSelect(QStringLiteral("SELECT [Name], [_IName] FROM [%1]").arg(tableName));
         QVERIFY(stored);
         QStringList targets = {QString(), QStringLiteral("\U0001F600"), QStringLiteral("A\U0001F600"),
                                QStringLiteral("\u00ff\u00ff\u00ff"), QStringLiteral("!")};
@@ -289,11 +371,14 @@ private slots:
         targets << randomValues(200);
         const int n = int(rows.size());
         const int bound = int(std::ceil(std::log2(n)));
+        const auto [lowest, highest] = std::minmax_element(
+            rows.begin(), rows.end(), [](const Ranked& a, const Ranked& b) { return a.key < b.key; });
+        const int spanBound = int(std::ceil(std::log2(highest->key - lowest->key + 2)));
 
         CountingFinder finder(app);
         finder.m_pDB = app.mDatabase;
         finder.cryptFish = app.AppFish;
-        finder.OpenTable(QStringLiteral("Random"));
+        finder.OpenTable(tableName);
         for (const char* operation : {"Exact", "LastExact", "Partial", "LastPartial"}) {
             for (const QString& target : targets) {
                 const QString op = QString::fromLatin1(operation);
@@ -304,10 +389,14 @@ private slots:
                                          .arg(op, target)
                                          .arg(found)
                                          .arg(expected(rows, op, target))));
+                QCOMPARE(finder.LastLanding(), expectedLanding(rows, op, target));
                 // One value a pass, one after the loop, and one after the
                 // correction except for FindLastPartial: within these bounds
                 // the search made at most ceil(log2 n) passes.
-                QVERIFY(finder.decipherments <= bound + (op == QLatin1String("LastPartial") ? 1 : 2));
+                if (denseKeys)
+                    QVERIFY(finder.decipherments <= bound + (op == QLatin1String("LastPartial") ? 1 : 2));
+                else
+                    QVERIFY(finder.decipherments <= spanBound);
             }
         }
         QCOMPARE(dialogs.messages, QStringList());
