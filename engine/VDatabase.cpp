@@ -79,7 +79,7 @@ qint64 VDatabase::SqlExecute(const QString& sql)
     return result ? 0 : -1;
 }
 
-VCursorPtr VDatabase::SqlSelect(const QString& sql, int, int, int)
+VCursorPtr VDatabase::cursorOf(const std::function<Result()>& select)
 {
     clearError();
     if (!mConnection) {
@@ -88,14 +88,7 @@ VCursorPtr VDatabase::SqlSelect(const QString& sql, int, int, int)
     }
     Result result;
     try {
-        // A plain SELECT runs as its identity scan and its row fetch, never
-        // as itself: together they hold every part of it, and each is a
-        // single statement that only reads. Anything else runs as written.
-        const std::shared_ptr<SelectPlan> plan = mConnection->planOf(sql);
-        if (plan->split)
-            result = selectKeyed(*plan);
-        if (!result.rows && mErrNumber == 0)
-            result = selectStored(sql);
+        result = select();
     } catch (const std::bad_alloc&) {
         // A result too large for the memory left is a failed query, like
         // any other, and the program goes on.
@@ -109,27 +102,37 @@ VCursorPtr VDatabase::SqlSelect(const QString& sql, int, int, int)
     return cursor;
 }
 
+VCursorPtr VDatabase::SqlSelect(const QString& sql, int, int, int)
+{
+    return cursorOf([&] {
+        // A plain SELECT runs as its identity scan and its row fetch, never
+        // as itself: together they hold every part of it, and each is a
+        // single statement that only reads. Anything else runs as written.
+        Result result;
+        const std::shared_ptr<SelectPlan> plan = mConnection->planOf(sql);
+        if (plan->split)
+            result = selectKeyed(*plan);
+        if (!result.rows && mErrNumber == 0)
+            result = selectStored(sql);
+        return result;
+    });
+}
+
 VCursorPtr VDatabase::SqlSelectFew(const QString& sql, const QList<qint64>& parameters, bool* scanned)
 {
-    clearError();
-    if (!mConnection) {
-        fail(SQLITE_MISUSE, QStringLiteral("the database is not open"));
-        return nullptr;
-    }
-    Result result;
-    try {
+    return cursorOf([&]() -> Result {
         CachedStatement statement = mConnection->prepare(sql);
         if (!statement) {
             if (sqlite3_errcode(mConnection->handle()) != SQLITE_OK)
                 failFromEngine();
             else
                 fail(SQLITE_ERROR, QStringLiteral("only one SQL statement can be run at a time"));
-            return nullptr;
+            return {};
         }
         sqlite3_stmt* stmt = statement.get();
         if (!sqlite3_stmt_readonly(stmt)) {
             fail(SQLITE_READONLY, QStringLiteral("attempt to write a readonly database"));
-            return nullptr;
+            return {};
         }
         for (qsizetype i = 0; i < parameters.size(); ++i)
             sqlite3_bind_int64(stmt, int(i) + 1, parameters[i]);
@@ -146,19 +149,15 @@ VCursorPtr VDatabase::SqlSelectFew(const QString& sql, const QList<qint64>& para
         const bool indexedNow = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_AUTOINDEX, 1) > 0;
         if (!loaded) {
             failFromEngine();
-            return nullptr;
+            return {};
         }
         if (scanned)
             *scanned = fullScan || sorted || indexedNow;
+        Result result;
         result.columns = statement.columns();
         result.rows = std::move(stored);
-    } catch (const std::bad_alloc&) {
-        fail(SQLITE_NOMEM, QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM)));
-        return nullptr;
-    }
-    VCursorPtr cursor(new VCursor(std::move(result.rows), std::move(result.columns)));
-    cursor->FirstRecord();
-    return cursor;
+        return result;
+    });
 }
 
 VDatabase::Result VDatabase::selectKeyed(SelectPlan& plan)

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class Connection;
@@ -63,6 +64,10 @@ private:
         std::unique_ptr<RowSource> rows;
         std::shared_ptr<const ColumnLayout> columns;
     };
+    // Runs `select` for a cursor, as every query runs: on the open file,
+    // with the error of the last call cleared, and with running out of
+    // memory a failed query like any other.
+    VCursorPtr cursorOf(const std::function<Result()>& select);
     Result selectKeyed(SelectPlan& plan);
     Result selectStored(const QString& sql);
 
