@@ -42,21 +42,31 @@ const char kChromiumFlags[] = "QTWEBENGINE_CHROMIUM_FLAGS";
 // The engine's switches as the user set them, if at all.
 std::optional<QByteArray> gUserChromiumFlags;
 
-// The engine's switches with shared workers turned off, added to the
-// features the user may have turned off already.
-QByteArray withoutSharedWorkers(const QByteArray& flags)
+// The engine's switches as the program runs it, added to the user's own:
+// shared workers turned off, with the features the user may have turned off
+// already; and the engine's own log kept to its fatal errors, unless the user
+// asks for more. That log reports the engine's inner workings (a message
+// between its processes refused, a cache it could not make) on the
+// terminal, nothing a user of the program can act on.
+QByteArray engineSwitches(const QByteArray& flags)
 {
     static const QByteArray disabled = "--disable-blink-features=";
     QList<QByteArray> switches = flags.split(' ');
     switches.removeAll(QByteArray());
+    bool sharedWorkersOff = false, logChosen = false;
     for (QByteArray& each : switches) {
-        if (each.startsWith(disabled)) {
+        if (each.startsWith(disabled) && !sharedWorkersOff) {
             if (!each.mid(disabled.size()).split(',').contains("SharedWorker"))
                 each += ",SharedWorker";
-            return switches.join(' ');
+            sharedWorkersOff = true;
         }
+        logChosen = logChosen || each.startsWith("--log-level") || each.startsWith("--enable-logging")
+                    || each.startsWith("--v=") || each.startsWith("--vmodule");
     }
-    switches << disabled + "SharedWorker";
+    if (!sharedWorkersOff)
+        switches << disabled + "SharedWorker";
+    if (!logChosen)
+        switches << "--log-level=3";
     return switches.join(' ');
 }
 
@@ -145,7 +155,7 @@ void HTMLViewer::PrepareWebEngine()
     // switches once, when it starts; the programs the desktop starts for the
     // user's links get the user's own switches back.
     gUserChromiumFlags = qEnvironmentVariableIsSet(kChromiumFlags) ? std::optional(qgetenv(kChromiumFlags)) : std::nullopt;
-    qputenv(kChromiumFlags, withoutSharedWorkers(gUserChromiumFlags.value_or(QByteArray())));
+    qputenv(kChromiumFlags, engineSwitches(gUserChromiumFlags.value_or(QByteArray())));
 }
 
 HTMLViewer::HTMLViewer(QWidget* parent)
