@@ -46,21 +46,6 @@ bool hasDatabaseHeader(const QString& path)
     return f.open(QIODevice::ReadOnly) && f.read(header.size()) == header;
 }
 
-// A one-column query of the engine's own about `table`, each value lowered.
-QStringList inspect(sqlite3* db, const char* sql, const QString& table)
-{
-    QStringList values;
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK)
-        return values;
-    const Statement stmt(raw);
-    const QByteArray name = table.toUtf8();
-    sqlite3_bind_text(raw, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    while (sqlite3_step(raw) == SQLITE_ROW)
-        values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))).toLower();
-    return values;
-}
-
 // The rows of one of the engine's own queries, each value as text, with
 // `bound` for ?1 when given; none when the query fails.
 std::optional<QList<QStringList>> rowsOf(sqlite3* db, const char* sql, const QByteArray& bound = {})
@@ -82,6 +67,16 @@ std::optional<QList<QStringList>> rowsOf(sqlite3* db, const char* sql, const QBy
     if (rc != SQLITE_DONE)
         return std::nullopt;
     return rows;
+}
+
+// A one-column query of the engine's own about `table`, each value lowered;
+// none when the query fails.
+QStringList inspect(sqlite3* db, const char* sql, const QString& table)
+{
+    QStringList values;
+    for (const QStringList& row : rowsOf(db, sql, table.toUtf8()).value_or(QList<QStringList>()))
+        values << row.value(0).toLower();
+    return values;
 }
 
 // Whether the file holds only tables and indexes, as every directory does;
@@ -237,6 +232,18 @@ std::optional<QString> Connection::inspectRowidName(const QString& table)
     return std::nullopt;
 }
 
+bool Connection::HoldsNoStatement(sqlite3* db, const char* rest, const char* end)
+{
+    // What follows a statement may hold nothing but blanks and comments: a
+    // second statement would never run, and a caller who wrote one expects
+    // it to.
+    sqlite3_stmt* second = nullptr;
+    const int code = sqlite3_prepare_v2(db, rest, int(end - rest), &second, nullptr);
+    const bool none = code == SQLITE_OK && !second;
+    sqlite3_finalize(second);
+    return none;
+}
+
 CachedStatement Connection::prepare(const QString& sql)
 {
     CachedStatement lent;
@@ -251,13 +258,7 @@ CachedStatement Connection::prepare(const QString& sql)
             sqlite3_finalize(stmt);
             return lent;
         }
-        // Whatever follows the statement may hold nothing but blanks and
-        // comments: a second statement would never run, and a caller who
-        // wrote one expects it to.
-        sqlite3_stmt* second = nullptr;
-        if (sqlite3_prepare_v2(mDb, tail, int(utf8.constData() + utf8.size() - tail), &second, nullptr) != SQLITE_OK
-            || second) {
-            sqlite3_finalize(second);
+        if (!HoldsNoStatement(mDb, tail, utf8.constData() + utf8.size())) {
             sqlite3_finalize(stmt);
             return lent;
         }

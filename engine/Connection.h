@@ -46,6 +46,10 @@ public:
     // connection, when the text does not prepare; none, with no error
     // pending, when it holds no statement or more than one.
     CachedStatement prepare(const QString& sql);
+    // Whether the text from `rest` to `end`, what follows one statement,
+    // holds no other; false, with the engine's error pending, when it does
+    // not even prepare.
+    static bool HoldsNoStatement(sqlite3* db, const char* rest, const char* end);
     void giveBack(CachedStatement& loan) { mStatements.giveBack(loan); }
 
     // What is known of the statement of that text, worked out at its first

@@ -224,13 +224,8 @@ VDatabase::Result VDatabase::selectStored(const QString& sql)
         fail(SQLITE_ERROR, QStringLiteral("not an SQL statement"));
         return {};
     }
-    // Whatever follows the first statement may hold nothing but blanks and
-    // comments; a second statement is refused and never runs.
-    sqlite3_stmt* second = nullptr;
-    const int tailCode = sqlite3_prepare_v2(db, tail, int(utf8.constData() + utf8.size() - tail), &second, nullptr);
-    const bool hasSecond = second != nullptr;
-    sqlite3_finalize(second);
-    if (tailCode != SQLITE_OK || hasSecond) {
+    // A second statement is refused and never runs.
+    if (!Connection::HoldsNoStatement(db, tail, utf8.constData() + utf8.size())) {
         fail(SQLITE_ERROR, QStringLiteral("only one SQL statement can be run at a time"));
         return {};
     }

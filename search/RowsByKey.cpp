@@ -4,6 +4,7 @@
 #include "platform/RuntimeException.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -66,15 +67,21 @@ public:
     }
 
     // Whether an index serves the seeks: SQLite answers the first of them
-    // without reading through the table or sorting its rows.
+    // without reading through the table or sorting its rows. That seek, to
+    // the first row, is kept for the lookup, which begins with it.
     bool served()
     {
         bool scanned = false;
-        run(mFrom, {kBelowEvery}, &scanned);
+        mFirst = run(mFrom, {kBelowEvery}, &scanned);
         return !scanned;
     }
 
-    std::optional<Row> from(qint64 key) override { return run(mFrom, {key}); }
+    std::optional<Row> from(qint64 key) override
+    {
+        if (key == kBelowEvery && mFirst)
+            return *std::exchange(mFirst, std::nullopt);
+        return run(mFrom, {key});
+    }
 
     std::optional<qint64> greatestKey() override
     {
@@ -101,6 +108,7 @@ private:
 
     VDatabase& mDatabase;
     const QString mFrom, mGreatest, mField, mKeyColumn;
+    std::optional<std::optional<Row>> mFirst; // the first row, sought by served() and not yet asked for
 };
 
 // The table's rows read once in the key's order, as SQLite sorts them by
