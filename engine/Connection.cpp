@@ -85,6 +85,13 @@ QStringList inspect(sqlite3* db, const char* sql, const QString& table)
 // view or a generated column is worked out row by row, a trigger or a
 // virtual table does as it pleases, and one such step can take minutes,
 // longer than a statement may run, before the time limit is looked at again.
+//
+// What is judged is what SQLite built from the schema, never the schema's
+// text, which SQLite reads more freely than any pattern would: the kind of
+// each table as SQLite made it, and the columns it works out itself. The
+// kind of the other entries is the schema's own word, which SQLite holds to
+// what the entry's statement builds: a file where the two disagree does not
+// open at all.
 bool holdsOnlyTablesAndIndexes(sqlite3* db, int& errorNumber, QString& errorText)
 {
     const auto engineError = [&] {
@@ -97,18 +104,24 @@ bool holdsOnlyTablesAndIndexes(sqlite3* db, int& errorNumber, QString& errorText
         errorText = QStringLiteral("the file holds the %1 %2; a directory holds only tables and indexes").arg(what, name);
         return false;
     };
-    const auto entries = rowsOf(db, "SELECT type, name, sql LIKE 'CREATE VIRTUAL TABLE %' FROM sqlite_schema");
-    if (!entries)
+    const auto others = rowsOf(db, "SELECT type, name FROM sqlite_schema WHERE type NOT IN ('table', 'index')");
+    if (!others)
         return engineError();
-    for (const QStringList& entry : *entries) {
-        const QString& type = entry[0];
-        const QString& name = entry[1];
-        if (type == QLatin1String("index"))
-            continue;
+    if (!others->isEmpty())
+        return refuse(others->first()[0], others->first()[1]);
+    // A virtual table comes with ordinary tables of its own, its shadow
+    // tables; the virtual table is the one named.
+    const auto tables = rowsOf(db, "SELECT type, name FROM pragma_table_list WHERE schema = 'main' "
+                                   "ORDER BY type = 'table', type = 'shadow'");
+    if (!tables)
+        return engineError();
+    for (const QStringList& table : *tables) {
+        const QString& type = table[0];
+        const QString& name = table[1];
+        if (type == QLatin1String("virtual") || type == QLatin1String("shadow"))
+            return refuse(QStringLiteral("virtual table"), name);
         if (type != QLatin1String("table"))
             return refuse(type, name);
-        if (entry[2] == QLatin1String("1"))
-            return refuse(QStringLiteral("virtual table"), name);
         // 2: a column worked out as it is read; 3: one worked out as it was
         // written.
         const auto generated = rowsOf(db, "SELECT name FROM pragma_table_xinfo(?1) WHERE hidden IN (2, 3)", name.toUtf8());

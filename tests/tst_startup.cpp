@@ -256,6 +256,20 @@ private slots:
                                            << refused.arg(QStringLiteral("virtual table Notes"));
         QTest::newRow("an r-tree") << "sql" << table + "create  virtual  table Places using rtree(id, x0, x1)"
                                    << refused.arg(QStringLiteral("virtual table Places"));
+        // SQLite stores the statement as it tidied it; a file may hold any
+        // spelling SQLite reads as the same statement.
+        const QByteArray fullText = "CREATE TABLE Application (Key TEXT, Value TEXT);"
+                                    "CREATE VIRTUAL TABLE DATA USING fts4(_IKEY, Name);"
+                                    "PRAGMA writable_schema = ON;"
+                                    "UPDATE sqlite_schema SET sql = '%1' WHERE name = 'DATA';";
+        const std::pair<const char*, const char*> spellings[] = {{"two blanks", "CREATE  VIRTUAL TABLE"},
+                                                                 {"a comment", "CREATE /**/VIRTUAL TABLE"},
+                                                                 {"a line break", "CREATE\nVIRTUAL\tTABLE"}};
+        for (const auto& [how, spelling] : spellings) {
+            QTest::addRow("entries in a full-text table, written with %s", how)
+                << "sql" << QString::fromUtf8(fullText).arg(QLatin1String(spelling) + " DATA USING fts4(_IKEY, Name)").toUtf8()
+                << refused.arg(QStringLiteral("virtual table DATA"));
+        }
         QTest::newRow("a column worked out when read")
             << "sql" << table + "CREATE TABLE Slow (a TEXT, b INTEGER GENERATED ALWAYS AS (instr(a, 'x')) VIRTUAL)"
             << refused.arg(QStringLiteral("generated column Slow.b"));
