@@ -68,6 +68,10 @@ private:
     // False when the directory could not be opened; the user has been told,
     // and the program is quitting.
     bool OpenDatabase();
+    // What is wrong when a folder the settings name leads out of the folder
+    // that holds vt.ini, or that folder is the top of the volume; none when
+    // nothing is.
+    std::optional<QString> folderOutsideDirectory() const;
     QString GetDefaultSortString();
     QString convKey(const QString& first, const QString& second);
     void LoadSettings();

@@ -8,6 +8,8 @@
 namespace {
 
 constexpr qint64 kEngineCacheBytes = 3145728;
+// The engine's number for a database that cannot be opened.
+constexpr int kCannotOpen = 14;
 
 } // namespace
 
@@ -21,6 +23,27 @@ void App::InitValentina()
     DatabaseEngine::DebugLevel(0);
 }
 
+std::optional<QString> App::folderOutsideDirectory() const
+{
+    // The folders the settings name may be links, as a disc keeps them; a
+    // link that leads out of the folder of vt.ini would make whatever lies
+    // there the directory's own, to its pages and their scripts.
+    const FolderItem top = mResourceFolder.Resolved();
+    if (top.IsNull() || top.Parent().IsNull())
+        return QStringLiteral("the folder %1 that holds vt.ini is the top of the volume").arg(mResourceFolder.NativePath());
+    const std::pair<const char*, const FolderItem&> named[] = {{"database folder", mDatabaseFolder},
+                                                                {"media folder", mMediaFolder}};
+    for (const auto& [what, folder] : named) {
+        if (!folder.Present() || folder.Resolved() == top || top.Holds(folder))
+            continue;
+        const FolderItem leadsTo = folder.Resolved();
+        return QStringLiteral("the %1 %2 leads to %3, outside %4, the folder that holds vt.ini")
+            .arg(QLatin1String(what), folder.NativePath(),
+                 leadsTo.IsNull() ? QStringLiteral("nothing") : leadsTo.NativePath(), top.NativePath());
+    }
+    return std::nullopt;
+}
+
 bool App::OpenDatabase()
 {
     {
@@ -32,14 +55,18 @@ bool App::OpenDatabase()
     if (file.IsNull())
         throw NilObjectException(QStringLiteral("The settings name no database file."));
     mDatabaseFilename = file;
-    mDatabase = std::make_shared<VDatabase>(0);
-    mDatabase->Open(file);
-    if (const int error = mDatabase->ErrNumber()) {
+    const auto cannotOpen = [this](int error, const QString& why) {
         ReportError(QStringLiteral("Error opening database.  Error #") + QString::number(error) + QStringLiteral(" : ")
-                    + mDatabase->ErrString());
+                    + why);
         Quit(0);
         return false;
-    }
+    };
+    if (const std::optional<QString> outside = folderOutsideDirectory())
+        return cannotOpen(kCannotOpen, *outside);
+    mDatabase = std::make_shared<VDatabase>(0);
+    mDatabase->Open(file);
+    if (const int error = mDatabase->ErrNumber())
+        return cannotOpen(error, mDatabase->ErrString());
     return true;
 }
 

@@ -41,6 +41,29 @@ bool FolderItem::IsRegularFile() const
     return !IsNull() && QFileInfo(mPath).isFile();
 }
 
+bool FolderItem::Present() const
+{
+    return !IsNull() && (QFileInfo::exists(mPath) || QFileInfo(mPath).isSymLink());
+}
+
+FolderItem FolderItem::Resolved() const
+{
+    if (IsNull())
+        return {};
+    const QString resolved = QFileInfo(mPath).canonicalFilePath();
+    return resolved.isEmpty() ? FolderItem() : FolderItem(resolved);
+}
+
+bool FolderItem::Holds(const FolderItem& item) const
+{
+    const FolderItem root = Resolved();
+    const FolderItem inner = item.Resolved();
+    if (root.IsNull() || inner.IsNull())
+        return false;
+    const QString& top = root.mPath;
+    return inner.mPath != top && inner.mPath.startsWith(top == QLatin1String("/") ? top : top + u'/');
+}
+
 FolderItem FolderItem::Child(const QString& name) const
 {
     if (IsNull() || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")

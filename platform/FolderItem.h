@@ -25,6 +25,15 @@ public:
     // regular file, or a link to one. A pipe, a device or a socket is none,
     // and neither is a folder: opening one can wait for ever.
     bool IsRegularFile() const;
+    // Whether something is there, a link that leads nowhere included.
+    bool Present() const;
+    // The item the path leads to, every link on the way followed; no item
+    // when it leads nowhere.
+    FolderItem Resolved() const;
+    // Whether `item`, links followed, lies inside this folder, links
+    // followed; a name with ".." cannot climb out. False when either leads
+    // nowhere.
+    bool Holds(const FolderItem& item) const;
     // The item of that name inside this folder. A name that could lead out of
     // the folder (empty, ".", "..", or holding a path separator or NUL) gives
     // no item, and so does a child of no item.

@@ -65,7 +65,7 @@ private slots:
     void missingDatabaseFileEndsTheProgram()
     {
         RecordingDialogs dialogs;
-        state.mDatabaseFolder = FolderItem(mDir.path());
+        state.mResourceFolder = state.mDatabaseFolder = FolderItem(mDir.path());
         state.mDatabaseFile = QStringLiteral("nowhere.vdb");
         QVERIFY(!AppTestAccess::OpenDatabase(app));
         QVERIFY(app.Quitting());

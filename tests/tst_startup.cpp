@@ -302,6 +302,74 @@ private slots:
         QVERIFY(!ProbeWindow::opened);
         QVERIFY(clock.waits.isEmpty());
     }
+
+    void foldersMustStayInsideTheDirectory_data()
+    {
+        // Links on the disc, each from its place in the disc folder to its
+        // target; a target beginning with "../" leads out of the disc.
+        QTest::addColumn<QStringList>("links");
+        QTest::addColumn<QString>("refused"); // the folder the settings name that leads out; empty when it opens
+        QTest::addColumn<QString>("leadsTo"); // where it leads, from the disc folder; empty for nowhere
+        QTest::newRow("plain folders") << QStringList() << QString() << QString();
+        QTest::newRow("media linked to a folder of the disc") << QStringList{"Media", "Pictures"} << QString() << QString();
+        QTest::newRow("media linked to a subfolder through two links")
+            << QStringList{"Media", "Shortcut", "Shortcut", "Pictures/Portraits"} << QString() << QString();
+        QTest::newRow("database folder linked to a folder of the disc")
+            << QStringList{"Data", "Volumes/One"} << QString() << QString();
+        QTest::newRow("media linked to the top of the volume") << QStringList{"Media", "/"} << "media folder Media" << "/";
+        QTest::newRow("media linked to the folder above the disc") << QStringList{"Media", ".."} << "media folder Media" << "..";
+        QTest::newRow("media linked to a folder beside the disc")
+            << QStringList{"Media", "../outside"} << "media folder Media" << "../outside";
+        QTest::newRow("media linked out through a folder of the disc")
+            << QStringList{"Media", "Pictures/Up", "Pictures/Up", "../.."} << "media folder Media" << "..";
+        QTest::newRow("media linked to nothing") << QStringList{"Media", "../missing"} << "media folder Media" << QString();
+        QTest::newRow("database folder linked beside the disc")
+            << QStringList{"Data", "../outside"} << "database folder Data" << "../outside";
+    }
+    // A disc's folders may be links, as a CD keeps them. Only those that stay
+    // inside the disc are the directory's; one that leads out would make
+    // every file where it leads the directory's own, to its pages' scripts.
+    void foldersMustStayInsideTheDirectory()
+    {
+        QFETCH(QStringList, links);
+        QFETCH(QString, refused);
+        QFETCH(QString, leadsTo);
+        const QDir top(mDir.path());
+        const QDir disc(top.filePath(QStringLiteral("disc")));
+        for (const char* folder : {"disc/Vantorra.app/Contents/Resources", "disc/Pictures/Portraits", "disc/Volumes/One",
+                                   "outside"})
+            QVERIFY(top.mkpath(QLatin1String(folder)));
+        QFile ini(disc.filePath(QStringLiteral("vt.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("DatabaseFolder=Data\rDatabaseFile=start.vdb\rMediaFolder=Media\r");
+        ini.close();
+        for (qsizetype l = 0; l < links.size(); l += 2)
+            QVERIFY(QFile::link(links[l + 1], disc.filePath(links[l])));
+        if (!QFileInfo(disc.filePath(QStringLiteral("Data"))).isSymLink())
+            QVERIFY(disc.mkdir(QStringLiteral("Data")));
+        directory::DirectoryBuilder::Build(smallDirectory(), disc.filePath(QStringLiteral("Data/start.vdb")));
+        FolderItem::OverrideBundleResourceFolder(FolderItem(disc.filePath(QStringLiteral("Vantorra.app/Contents/Resources"))));
+        RecordingDialogs dialogs;
+        FakeClock clock;
+        QCOMPARE(RunEventLoop(app, makeProbe), 0);
+
+        if (refused.isEmpty()) {
+            QCOMPARE(dialogs.messages, QStringList());
+            QVERIFY(ProbeWindow::opened);
+            QVERIFY(ProbeWindow::databaseWasOpen);
+            return;
+        }
+        // The folder as the settings name it; where it leads and the disc
+        // folder as they are, links followed.
+        const QString resolvedDisc = disc.canonicalPath();
+        const QString folder = refused.section(u' ', 0, 1) + u' ' + disc.filePath(refused.section(u' ', 2));
+        const QString target = leadsTo.isEmpty() ? QStringLiteral("nothing") : QDir::cleanPath(QDir(resolvedDisc).filePath(leadsTo));
+        QCOMPARE(dialogs.messages, QStringList{QStringLiteral("Error opening database.  Error #14 : the %1 leads to %2, "
+                                                              "outside %3, the folder that holds vt.ini")
+                                                   .arg(folder, target, resolvedDisc)});
+        QVERIFY(!ProbeWindow::opened);
+        QVERIFY(!state.mDatabase);
+    }
 };
 
 VT_APP_TEST_MAIN(TestStartup)

@@ -92,15 +92,8 @@ QString WithoutAttachments(const QString& mailLink)
 
 bool IsInside(const QString& path, const QList<FolderItem>& folders)
 {
-    const QString file = QFileInfo(path).canonicalFilePath();
-    if (file.isEmpty())
-        return false;
-    for (const FolderItem& folder : folders) {
-        const QString root = QFileInfo(folder.NativePath()).canonicalFilePath();
-        if (!root.isEmpty() && file.startsWith(root == QLatin1String("/") ? root : root + u'/'))
-            return true;
-    }
-    return false;
+    const FolderItem file(path);
+    return std::any_of(folders.begin(), folders.end(), [&file](const FolderItem& folder) { return folder.Holds(file); });
 }
 
 bool IsDocument(const FolderItem& file)
