@@ -159,6 +159,30 @@ private slots:
         QCOMPARE(readBytes(own + QStringLiteral("/notes.txt")), QByteArray("mine"));
     }
 
+    // The folder goes by its name only while the name leads to the folder
+    // made: an empty folder swapped in under it is someone else's and stays,
+    // while the page goes from the folder made, wherever it now is.
+    void removingLeavesAFolderSwappedInUnderItsName()
+    {
+        QTemporaryDir parent;
+        QDir top(parent.path());
+        platform::PrivateFolder folder(QStringLiteral("Vantorra-"));
+        folder.Make(FolderItem(parent.path()));
+        folder.Write(QStringLiteral("vt.dat"), "page");
+        const QStringList made = top.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+        QCOMPARE(made.size(), 1);
+        const QString name = made.first();
+        QVERIFY(top.rename(name, QStringLiteral("moved")));
+        QVERIFY(top.mkdir(name));
+
+        folder.Remove();
+        QStringList left = top.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+        left.sort();
+        QCOMPARE(left, (QStringList{name, QStringLiteral("moved")}));
+        QCOMPARE(QDir(top.filePath(QStringLiteral("moved"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                 QStringList());
+    }
+
     // A parent that cannot hold the folder is named in the refusal, also
     // when it comes from a TMPDIR that names no existing folder.
     void privateFolderInAMissingParent()
