@@ -366,6 +366,20 @@ private slots:
             << "SELECT [data].*, 1 AS [a ORDER BY b] FROM [data] ORDER BY [_ITown]" << QList<int>{3}
             << "SELECT [data].*, 1 AS [a ORDER BY b] FROM [data] ORDER BY [_ITown] DESC"
             << QStringList{"Rome", "Oslo", "Oslo", "Lima", "Lima"};
+        // Quoted, the words are a text or a name, whichever quote holds them,
+        // and so is any bracket or other quote inside.
+        QTest::newRow("ORDER BY inside a quoted text is a text")
+            << "SELECT [data].*, 'a ORDER BY b' AS [c] FROM [data] ORDER BY [_ITown]" << QList<int>{3}
+            << "SELECT [data].*, 'a ORDER BY b' AS [c] FROM [data] ORDER BY [_ITown] DESC"
+            << QStringList{"Rome", "Oslo", "Oslo", "Lima", "Lima"};
+        QTest::newRow("ORDER BY inside a double-quoted name is a name")
+            << "SELECT [data].*, 1 AS \"a [ORDER BY' b\" FROM [data] ORDER BY [_ITown]" << QList<int>{3}
+            << "SELECT [data].*, 1 AS \"a [ORDER BY' b\" FROM [data] ORDER BY [_ITown] DESC"
+            << QStringList{"Rome", "Oslo", "Oslo", "Lima", "Lima"};
+        QTest::newRow("ORDER BY inside a back-quoted name is a name")
+            << "SELECT [data].*, 1 AS `a \"ORDER BY b` FROM [data] ORDER BY [_ITown]" << QList<int>{3}
+            << "SELECT [data].*, 1 AS `a \"ORDER BY b` FROM [data] ORDER BY [_ITown] DESC"
+            << QStringList{"Rome", "Oslo", "Oslo", "Lima", "Lima"};
     }
     void headerClicksSort()
     {
