@@ -6,6 +6,7 @@
 #include "MenuBar1.h"
 #include "Pictures.h"
 #include "platform/Dialogs.h"
+#include "platform/StopSignals.h"
 
 #include <QTimer>
 
@@ -15,6 +16,10 @@ int RunProgram(int& argc, char** argv, platform::Dialogs& dialogs, const MakeDef
     App app(argc, argv);
     platform::Dialogs::install(&dialogs);
     MenuBar1::Instance();
+    // Asked to end by the system, the program ends as Quit ends it: its
+    // windows close, and the page folder goes with them.
+    platform::StopSignals stops;
+    QObject::connect(&stops, &platform::StopSignals::stopAsked, &app, [&app] { app.Quit(0); });
     const int exitCode = RunEventLoop(app, makeDefaultView);
 
     // The finaliser: cursors first, then the file type and the menu bar.

@@ -17,7 +17,8 @@ using MakeDefaultView = std::function<std::unique_ptr<DefaultView>(WindowService
 // The program from start to end: file types, the application object with its
 // menu bar, every dialog shown through `dialogs`, the default window, then
 // the event loop, in which the application's start sequence runs to its end
-// before the default window opens. Returns the exit code.
+// before the default window opens. SIGTERM, SIGINT and SIGHUP end it as Quit
+// does. Returns the exit code.
 int RunProgram(int& argc, char** argv, platform::Dialogs& dialogs, const MakeDefaultView& makeDefaultView);
 
 // The part of RunProgram after the application object exists: the default
