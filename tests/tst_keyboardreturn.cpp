@@ -75,6 +75,26 @@ private slots:
 
     void cleanupTestCase() { mShown.reset(); }
 
+    // Started afresh, the main window takes the keyboard as it first shows:
+    // with no window manager nothing else gives it, and its shortcuts would
+    // do nothing until the user clicked it.
+    void theWindowTakesTheKeyboardWhenItFirstShows()
+    {
+        QTRY_COMPARE(QGuiApplication::focusWindow(), nullptr);
+        wnd_Main& window = wnd_Main::Instance(mFixture.services);
+        window.Event_Open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window.windowHandle());
+        QCOMPARE(QApplication::activeWindow(), &window);
+
+        // The keys go where the display sends them: to the control with the
+        // keyboard, else to the window.
+        QVERIFY(!window.DataGrid1().isVisibleTo(&window));
+        QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+        QTest::keySequence(keys, QKeySequence(QStringLiteral("Ctrl+Shift+A")));
+        QVERIFY(window.DataGrid1().isVisibleTo(&window));
+    }
+
     // Each dialog of the main window, opened by its shortcut from the grid
     // and closed by the key or button the user closes it with.
     void afterADialogCloses_data()

@@ -8,10 +8,12 @@
 namespace {
 
 // Waits for the window's first showing on screen; by then a window manager
-// has put its frame around it, or none will.
-class FillScreenWhenUnframed final : public QObject {
+// has put its frame around it and given it the keyboard, or none will. With
+// none, the window fills the screen and takes the keyboard itself: a window
+// the user has not clicked would otherwise get no key, shortcuts included.
+class FirstShowing final : public QObject {
 public:
-    explicit FillScreenWhenUnframed(QWidget& window) : QObject(&window), mWindow(window) {}
+    explicit FirstShowing(QWidget& window) : QObject(&window), mWindow(window) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -21,6 +23,7 @@ public:
             if (native->frameMargins().isNull())
                 if (const QScreen* screen = native->screen())
                     mWindow.setGeometry(screen->availableGeometry());
+            mWindow.activateWindow();
             deleteLater();
         }
         return false;
@@ -36,6 +39,6 @@ void ShowMaximized(QWidget& window)
 {
     window.winId(); // the native window, to be watched from its first showing
     if (QWindow* native = window.windowHandle())
-        native->installEventFilter(new FillScreenWhenUnframed(window));
+        native->installEventFilter(new FirstShowing(window));
     window.showMaximized();
 }
