@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -949,6 +950,27 @@ private slots:
         QVERIFY(!window.DataGrid1().isVisibleTo(&window));
         bar.Item(QStringLiteral("VTHelp"))->trigger();
         QCOMPARE(mDialogs.launched.size(), 1);
+    }
+
+    // The sample's user guide lists every menu command with the shortcut
+    // this desktop shows for it in the menu, and nothing else.
+    void theGuideListsEachCommandsShortcut()
+    {
+        QFile guide(QStringLiteral(VANTORRA_DISC_DIR "/Help/Vantorra_User_Guide.htm"));
+        QVERIFY(guide.open(QIODevice::ReadOnly));
+        static const QRegularExpression row(
+            QStringLiteral("<tr><td>([^<]+)</td><td>([^<]+)</td><td><kbd>([^<]*)</kbd></td>"));
+        QStringList listed;
+        for (const QRegularExpressionMatch& match : row.globalMatch(QString::fromUtf8(guide.readAll())))
+            listed << match.captured(1) + u'|' + match.captured(2) + u'|' + match.captured(3);
+
+        QStringList inMenus;
+        for (const QAction* title : MenuBar1::Instance().actions())
+            for (const QAction* command : title->menu()->actions())
+                if (!command->isSeparator())
+                    inMenus << title->text() + u'|' + command->text() + u'|'
+                                   + command->shortcut().toString(QKeySequence::NativeText);
+        QCOMPARE(listed, inMenus);
     }
 
     // The commands that open a window, by their keyboard shortcuts: each
