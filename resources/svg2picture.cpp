@@ -1,14 +1,26 @@
 // Renders one of the program's SVG pictures into the bitmap file the program
 // reads: svg2picture <in.svg> <out.png|out.bmp> <width> <height>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QTemporaryDir>
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A build outside a desktop session (as root, over ssh, in CI) has no
+    // runtime folder, and Qt would say so at every picture: the tool gets
+    // one of its own for the moment it runs.
+    std::optional<QTemporaryDir> runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtime.emplace();
+        if (runtime->isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+    }
     QGuiApplication app(argc, argv);
     if (argc != 5) {
         std::fprintf(stderr, "usage: svg2picture <in.svg> <out> <width> <height>\n");
