@@ -68,31 +68,36 @@ inline Timings ratios(const Timings& figure, const Timings& floor)
     return ratio;
 }
 
-// One piece of work of a round; `prepare`, when given, runs just before it
-// and is not timed (such as opening a directory afresh for a first search).
-struct Piece {
-    std::function<void()> work;
-    std::function<void()> prepare = {};
-};
-
-// Runs every piece once a round, in turn, `rounds` times, and gives each
-// piece's times. A first round, not counted, brings each piece's pages into
-// the caches that the later rounds find them in: otherwise the piece that
-// runs first would pay for the others.
-inline std::vector<Timings> inTurns(int rounds, const std::vector<Piece>& pieces)
+// Runs every measurement once a round, in turn, `rounds` times, and gives
+// each one's times: a measurement does its work and returns the seconds it
+// took by its own clock (a piece timed in a process of its own reports
+// them). A first round, not counted, brings each one's pages into the
+// caches that the later rounds find them in: otherwise the one that runs
+// first would pay for the others.
+inline std::vector<Timings> measuredInTurns(int rounds, const std::vector<std::function<double()>>& measurements)
 {
-    std::vector<Timings> times(pieces.size());
+    std::vector<Timings> times(measurements.size());
     for (int round = -1; round < rounds; ++round) {
-        for (size_t p = 0; p < pieces.size(); ++p) {
-            if (pieces[p].prepare)
-                pieces[p].prepare();
-            Stopwatch watch;
-            pieces[p].work();
+        for (size_t m = 0; m < measurements.size(); ++m) {
+            const double seconds = measurements[m]();
             if (round >= 0)
-                times[p].add(watch.seconds());
+                times[m].add(seconds);
         }
     }
     return times;
+}
+
+// The same for pieces of work timed here.
+inline std::vector<Timings> inTurns(int rounds, const std::vector<std::function<void()>>& pieces)
+{
+    std::vector<std::function<double()>> measurements;
+    for (const std::function<void()>& piece : pieces)
+        measurements.push_back([&piece] {
+            Stopwatch watch;
+            piece();
+            return watch.seconds();
+        });
+    return measuredInTurns(rounds, measurements);
 }
 
 // "min / median" of seconds, scaled (1e3 for milliseconds, 1e6 for

@@ -2,17 +2,16 @@
 // its floor: SQLite doing the same work on a connection opened exactly as the
 // engine opens its own (read-only, immutable, read not mapped, same pragmas and
 // cache), with its statements prepared once. Measured: the all-entries
-// statement (alone and as a loop of fresh ones, with their page faults), rows
-// read at random positions, the search's binary-search probes, and the
-// memory a cursor holds per record. Every figure is min / median over its
-// runs, the engine's and the floor's taking turns.
+// statement (alone and as a loop of fresh ones, each made while the one
+// before is still held, as the grid holds its result, with their page
+// faults), rows read at random positions, and the memory a cursor holds per
+// record. Every figure is min / median over its runs, the engine's and the
+// floor's taking turns.
 #include "Stopwatch.h"
 #include "SyntheticDirectory.h"
 
-#include "cipher/Blowfish.h"
 #include "engine/Connection.h"
 #include "engine/DatabaseEngine.h"
-#include "engine/DirectoryConventions.h"
 #include "engine/VDatabase.h"
 
 #include <QDir>
@@ -42,8 +41,7 @@ void walk(sqlite3_stmt* stmt)
     sqlite3_reset(stmt);
 }
 
-// The same, keeping the first column in `ids`, which keeps its storage
-// from one run to the next as the engine keeps its rowid blocks.
+// The same, keeping the first column in `ids`.
 void collect(sqlite3_stmt* stmt, std::vector<qint64>& ids)
 {
     ids.clear();
@@ -109,15 +107,17 @@ int main(int argc, char** argv)
     std::printf("Floors: SQLite on a connection opened as the engine opens its own, statements prepared once.\n");
 
     // 1. All entries in the default order, up to a known record count: a
-    // loop of fresh Show Alls, each cursor released before the next is made,
-    // so that the figure does not rest on memory that happens to be reused.
+    // loop of fresh Show Alls, each made while the one before is still held
+    // and that one released as the new one replaces it, inside the timed
+    // work, as the window's cursor is replaced: the new cursor cannot reuse
+    // the memory of the one it replaces.
     const QString all = QStringLiteral("SELECT * FROM [data] ORDER BY [Data].[_ILast|Name], [Data].[_IFirst|Name]");
     const Statement ordered = prepareOnce(raw, "SELECT rowid FROM DATA ORDER BY [_ILast|Name], [_IFirst|Name]");
     constexpr int kShowAlls = 20;
     Timings engineAll, floorAll, engineLoop, floorLoop;
     long engineFaults = 0, floorFaults = 0;
-    // One of each first, not counted: the first list and the first walk
-    // fault in the pages that the later ones reuse.
+    // One of each first, not counted: the first walk fills SQLite's cache,
+    // and the first cursor is the result the first counted one replaces.
     walk(ordered.get());
     VCursorPtr cursor = db.SqlSelect(all, 1, 2, 2);
     for (int round = 0; round < 3; ++round) {
@@ -134,7 +134,6 @@ int main(int argc, char** argv)
             floorSum += floor;
             floorAll.add(floor);
 
-            cursor.reset();
             faults = minorFaults();
             Stopwatch engineWatch;
             cursor = db.SqlSelect(all, 1, 2, 2);
@@ -147,7 +146,8 @@ int main(int argc, char** argv)
         floorLoop.add(floorSum);
         engineLoop.add(engineSum);
     }
-    std::printf("\nAll entries, default sort: SqlSelect to RecordCount (%d records); min / median\n",
+    std::printf("\nAll entries, default sort: SqlSelect to RecordCount (%d records), replacing the cursor before;"
+                " min / median\n",
                 cursor->RecordCount());
     printRatio("against the ordered rowid scan", engineAll, floorAll, "s ", 1, " (target <= 1.15)");
     printRatio("20 fresh ones in a loop", engineLoop, floorLoop, "s ", 1, " (target <= 1.15)");
@@ -182,48 +182,5 @@ int main(int argc, char** argv)
     }
     std::printf("\n1,000 rows at random positions, every field read\n");
     printRatio("against SQLite by rowid, per row", engineRow, floorRow, "us", 1e6, " (target well under 1000 us)");
-
-    // 3. The rank finder's pattern: an ordered result and 20 probes, each
-    // reading and deciphering the probed value.
-    Blowfish fish;
-    fish.Key(MemoryBlock::FromString(directory::convKey(QStringLiteral("Last Name"), QStringLiteral("First Name"))));
-    const Statement byTown = prepareOnce(raw, "SELECT rowid FROM DATA ORDER BY [_ITown]");
-    const Statement townOf = prepareOnce(raw, "SELECT Town FROM DATA WHERE rowid = ?1");
-    QString plain;
-    Timings engineProbe, floorProbe;
-    std::vector<qint64> ids; // reused run after run, as the engine reuses its rowid blocks
-    for (int run = -1; run < 7; ++run) { // the first run, not counted, fills the vector and the pool
-        {
-            Stopwatch watch;
-            collect(byTown.get(), ids);
-            int lo = 0, hi = int(ids.size());
-            for (int probe = 0; probe < 20; ++probe) {
-                const int mid = lo + (hi - lo) / 2;
-                sqlite3_bind_int64(townOf.get(), 1, ids[size_t(mid)]);
-                if (sqlite3_step(townOf.get()) == SQLITE_ROW) {
-                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(townOf.get(), 0));
-                    fish.DecryptString(QString::fromUtf8(text, sqlite3_column_bytes(townOf.get(), 0)), plain);
-                }
-                sqlite3_reset(townOf.get());
-                (probe % 2 ? lo : hi) = mid;
-            }
-            if (run >= 0)
-                floorProbe.add(watch.seconds());
-        }
-        Stopwatch watch;
-        VCursorPtr finder = db.SqlSelect(QStringLiteral("SELECT * FROM [DATA] ORDER BY [_ITown]"), 1, 2, 1);
-        int lo = 0, hi = finder->RecordCount();
-        finder->FirstRecord();
-        for (int probe = 0; probe < 20; ++probe) {
-            const int mid = lo + (hi - lo) / 2;
-            finder->Position(mid + 1);
-            fish.DecryptString(finder->Field(QStringLiteral("Town"))->GetString(), plain);
-            (probe % 2 ? lo : hi) = mid;
-        }
-        if (run >= 0)
-            engineProbe.add(watch.seconds());
-    }
-    std::printf("\nOrdered by [_ITown], then 20 binary-search probes\n");
-    printRatio("against the scan and 20 reads", engineProbe, floorProbe, "s ", 1, " (target <= 2)");
     return 0;
 }

@@ -149,14 +149,19 @@ int main(int argc, char** argv)
     qint64 rowRequests = 0;
     QObject::connect(&grid, &DataGrid::RequestRowData, &grid, [&rowRequests] { ++rowRequests; });
 
-    // 1. Show All Entries, from the command to the first painted rows.
+    // 1. Show All Entries, from the command to the first painted rows,
+    // beside the cursor alone. Each cursor is made while the one before is
+    // held and replaces it, as the window's own cursor is replaced.
     const QString all = QStringLiteral("SELECT * FROM [data] ORDER BY ") + services.mDefaultSort;
     double cursorAlone = 1e30;
-    for (int run = 0; run < 3; ++run) {
-        Stopwatch watch;
-        const VCursorPtr cursor = services.mDatabase->SqlSelect(all, 1, 2, 2);
-        sink = cursor->RecordCount();
-        cursorAlone = std::min(cursorAlone, watch.seconds());
+    {
+        VCursorPtr held;
+        for (int run = 0; run < 3; ++run) {
+            Stopwatch watch;
+            held = services.mDatabase->SqlSelect(all, 1, 2, 2);
+            sink = held->RecordCount();
+            cursorAlone = std::min(cursorAlone, watch.seconds());
+        }
     }
     const double before = residentBytes();
     double showAll = 1e30;

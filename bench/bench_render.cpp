@@ -1,9 +1,13 @@
 // How long one detail page takes to render, against its honest floor: the
 // best plain SQLite work for the same page on a connection opened as the
 // engine opens its own, one query per table the template names, prepared
-// once and run with the record's key bound, and every value the page shows
-// deciphered. Measured for the template and for a template of about 20 KB
-// made from it; min / median over rounds in which page and floor take turns.
+// once and run with the record's key bound, and each value the page shows
+// read and deciphered once: a field the template shows in several places is
+// deciphered once per row, as the least work that shows it. Measured for
+// the template and for a template of about 20 KB made by repeating its
+// body, which shows every value many times over. Times per page are
+// min / median over rounds in which page and floor take turns; the ratio is
+// the median of the rounds' ratios, with their minimum beside it.
 //
 //     bench_render [DIRECTORY [TEMPLATE]]
 //
@@ -24,6 +28,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
 #include <vector>
@@ -54,7 +59,7 @@ FolderItem databaseOf(const FolderItem& disc)
 // What a page shows from one table: the fields of value tags outside the
 // related-table blocks, read in the table's first row for the record, and
 // the fields of related-table blocks and lists, read in every row. A field
-// shown twice counts twice: the page deciphers it where it shows it.
+// is named once for every place that shows it.
 struct ShownTable {
     QStringList firstRow;
     QStringList everyRow;
@@ -111,7 +116,8 @@ QByteArray largeTemplate(const QByteArray& bytes)
 
 // The honest floor of a page: the best plain SQLite work for it, one query
 // per table the template names for the record, each prepared once and run
-// with the key bound, and every value the page shows read and deciphered.
+// with the key bound, and each field the page shows from a row read and
+// deciphered once, however many places show it.
 class PageFloor {
 public:
     PageFloor(sqlite3* db, const Blowfish& fish, const QString& templateText) : mFish(fish)
@@ -123,7 +129,8 @@ public:
             sqlite3_stmt* stmt = nullptr;
             if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
                 continue;
-            Query query{Statement(stmt), columns(stmt, shown.firstRow), columns(stmt, shown.everyRow)};
+            Query query{Statement(stmt), columns(stmt, shown.firstRow + shown.everyRow),
+                        columns(stmt, shown.everyRow)};
             mQueries.push_back(std::move(query));
         }
     }
@@ -136,21 +143,25 @@ public:
         for (const Query& query : mQueries) {
             sqlite3_stmt* stmt = query.stmt.get();
             sqlite3_bind_int64(stmt, 1, key);
-            for (bool first = true; sqlite3_step(stmt) == SQLITE_ROW; first = false) {
-                if (first)
-                    decipher(stmt, query.firstRow, plain);
-                decipher(stmt, query.everyRow, plain);
+            // A table shown only in its first row is read no further.
+            if (sqlite3_step(stmt) == SQLITE_ROW) {
+                decipher(stmt, query.firstRow, plain);
+                while (!query.laterRows.empty() && sqlite3_step(stmt) == SQLITE_ROW)
+                    decipher(stmt, query.laterRows, plain);
             }
             sqlite3_reset(stmt);
         }
     }
 
 private:
+    // The columns deciphered in the record's first row (what the page shows
+    // from it and from every row) and in each later row.
     struct Query {
         Statement stmt;
-        std::vector<int> firstRow, everyRow;
+        std::vector<int> firstRow, laterRows;
     };
 
+    // The columns of those fields, each once.
     static std::vector<int> columns(sqlite3_stmt* stmt, const QStringList& fields)
     {
         std::vector<int> found;
@@ -159,6 +170,8 @@ private:
                 if (directory::BarSpelled(field).compare(QString::fromUtf8(sqlite3_column_name(stmt, c)),
                                                          Qt::CaseInsensitive) == 0)
                     found.push_back(c);
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
         return found;
     }
 
@@ -210,13 +223,13 @@ void measure(const char* title, TestServices& app, sqlite3* db, const QByteArray
     }
     std::printf("%s: %lld bytes, %zu tables queried per page\n", title, static_cast<long long>(bytes.size()),
                 floor.queries());
-    std::printf("  render one page              ");
+    std::printf("  render one page                          ");
     printTimes(page, 1e6, 8, 1);
-    std::printf(" us\n  floor: a query per table     ");
+    std::printf(" us\n  floor: each shown value deciphered once  ");
     printTimes(bare, 1e6, 8, 1);
-    std::printf(" us   ratio ");
-    printTimes(ratios(page, bare), 1, 5, 2);
-    std::printf(" (target <= 3)\n");
+    const Timings ratio = ratios(page, bare);
+    std::printf(" us\n  ratio %.2f (median of %zu rounds; lowest round %.2f)\n", ratio.median(), ratio.size(),
+                ratio.min());
 }
 
 } // namespace
@@ -275,7 +288,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(database.NativePath()), qPrintable(errorText));
         return 1;
     }
-    std::printf("directory %s, %zu entries sampled; SQLite opened as the engine opens it; min / median per page\n",
+    std::printf("directory %s, %zu entries sampled; SQLite opened as the engine opens it;"
+                " times min / median per page\n",
                 qPrintable(database.NativePath()), keys.size());
     measure(qPrintable(QStringLiteral("template ") + templateFile.NativePath()), app, connection->handle(), bytes,
             keys);

@@ -5,18 +5,28 @@
 // once. Every figure is given as min / median over rounds in which figure
 // and floor take turns, so that a busy machine weighs on both; a ratio is
 // taken round by round.
-//   - The rank finder's lookups, the first on a freshly opened directory and
-//     a later one, with the values each deciphered. The floor finds the same
-//     key by itself: a binary search over the key values, one prepared index
-//     seek per probe, each probed value deciphered and compared.
-//   - Searches on a warm connection, each built (its lookups included), run
-//     and counted, beside the statement's own work as SQLite does it best
-//     (the rowids of its result, in its order) and beside Show All Entries:
-//     three fields, "*" (which lists the same rows as Show All, its floor),
-//     a quarter of the entries by a field outside the default order, a town
-//     of the related table alone, and the header clicks on that result.
-//   - The first search on a freshly opened directory: the related table,
-//     the quarter and "*", beside Show All on the warm connection.
+//   - The rank finder's lookups, with the values each deciphered: the first,
+//     each time in a process of its own (this program started again) that
+//     has opened the directory and done nothing else, and a repeated one in
+//     this process. The floor finds the same key by itself, measured the
+//     same way (the first in a process of its own that has opened its
+//     connection and prepared its statements): a binary search over the key
+//     values, one prepared index seek per probe, each probed value
+//     deciphered and compared.
+//   - Searches in this process on its warm connection, each built (its
+//     lookups included), run and counted, its result held until the next one
+//     replaces it as the grid holds its result, beside the statement's own
+//     work as SQLite does it best (the rowids of its result, in its order)
+//     and beside Show All Entries: three fields, "*" (which lists the same
+//     rows as Show All, its floor), a quarter of the entries by a field
+//     outside the default order, a town of the related table alone, and the
+//     header clicks on that result.
+//   - The first search, each time in a process of its own that has opened
+//     the directory and done nothing else: the related table, the quarter
+//     and "*", beside its floor in a process of its own that has opened its
+//     connection and prepared the statement, and beside Show All in this
+//     process, on its warm connection. Only the directory file's pages are
+//     warm for them, in the system's file cache.
 //   - The memory the process holds per directory row after ten different
 //     searches and a Show All, over the freshly opened directory, measured
 //     in a process of its own.
@@ -34,9 +44,10 @@
 #include "search/FindInCrypt.h"
 #include "search/SearchSQL.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <QProcess>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -174,30 +185,23 @@ QList<SearchFieldPtr> fields(const QList<Choice>& chosen)
     return options;
 }
 
-// A statement run as the grid runs it: the cursor, its count, and the first
-// screenful of rows read and deciphered when asked for. The grid holds the
-// cursor until the next result replaces it.
-VCursorPtr runAsTheGrid(TestServices& app, const QString& sql, bool screenful, int& count)
+// A statement run as the grid runs it: the cursor replacing the one the grid
+// held (`shown`, released only once the new one is made), its count, and the
+// first screenful of rows read and deciphered when asked for.
+int runAsTheGrid(TestServices& app, VCursorPtr& shown, const QString& sql, bool screenful)
 {
-    const VCursorPtr cursor = app.mDatabase->SqlSelect(sql, 1, 2, 2);
-    count = cursor ? cursor->RecordCount() : -1;
+    shown = app.mDatabase->SqlSelect(sql, 1, 2, 2);
+    const int count = shown ? shown->RecordCount() : -1;
     QString plain;
-    for (int row = 1; cursor && screenful && row <= std::min(count, kScreenful); ++row) {
-        cursor->Position(row);
-        for (int f = 1; f <= cursor->FieldCount(); ++f) {
-            const VField* field = cursor->Field(f);
+    for (int row = 1; shown && screenful && row <= std::min(count, kScreenful); ++row) {
+        shown->Position(row);
+        for (int f = 1; f <= shown->FieldCount(); ++f) {
+            const VField* field = shown->Field(f);
             if (!field->Name().startsWith(directory::kOrderKeyPrefix))
                 app.AppFish->DecryptString(field->GetString(), plain);
             sink = plain.size();
         }
     }
-    return cursor;
-}
-
-int runAsTheGrid(TestServices& app, const QString& sql, bool screenful)
-{
-    int count = 0;
-    runAsTheGrid(app, sql, screenful, count);
     return count;
 }
 
@@ -245,8 +249,8 @@ int measureMemory(const QString& path, int entries)
     if (!app.OpenDirectory(path, kSort1, kSort2))
         return 1;
     const double opened = residentBytes();
-    int count = 0;
-    VCursorPtr shown = runAsTheGrid(app, showAllOf(app), true, count);
+    VCursorPtr shown;
+    runAsTheGrid(app, shown, showAllOf(app), true);
     const double showAll = residentBytes() - opened;
     const QList<QList<Choice>> searches = {
         kThree,
@@ -262,12 +266,123 @@ int measureMemory(const QString& path, int entries)
         {{kData, QStringLiteral("Title"), QStringLiteral("\"Dr.\"")}},
     };
     for (const QList<Choice>& search : searches)
-        shown = runAsTheGrid(app, SearchSQL::Build(fields(search), app, {}), true, count);
-    shown = runAsTheGrid(app, showAllOf(app), true, count);
+        runAsTheGrid(app, shown, SearchSQL::Build(fields(search), app, {}), true);
+    runAsTheGrid(app, shown, showAllOf(app), true);
     const double held = residentBytes() - opened;
     std::printf("  Show All alone                                 %6.1f B/row\n", showAll / entries);
     std::printf("  after ten different searches and a Show All    %6.1f B/row   (target <= 20)\n", held / entries);
     return 0;
+}
+
+// The rank finder's lookups that are measured.
+struct Lookup {
+    const char* title;
+    QString field;
+    QString value;
+    bool exact; // FindExact, or else FindPartial
+};
+const Lookup kLookups[] = {
+    {"FindExact(Town, Córdoba)", kTown, QStringLiteral("Córdoba"), true},
+    {"FindPartial(Last Name, Becker12)", kName, QStringLiteral("Becker12"), false},
+};
+
+// A lookup as the search makes it, by a finder that counts the values it
+// deciphers.
+qint32 look(TestServices& app, const Lookup& lookup, int& decipherments)
+{
+    CountingFinder finder(app);
+    finder.m_pDB = app.mDatabase;
+    finder.cryptFish = app.AppFish;
+    finder.OpenTable(kData);
+    const qint32 found = lookup.exact ? finder.FindExact(lookup.field, lookup.value, 0)
+                                      : finder.FindPartial(lookup.field, lookup.value, 0);
+    decipherments = finder.decipherments;
+    return found;
+}
+
+// The first searches that are measured.
+struct First {
+    const char* title;
+    QList<Choice> chosen;
+    const char* target;
+};
+const std::vector<First> kFirsts = {
+    {"City Córdoba (a related table alone)", kRelated, "<= 2.5"},
+    {"Region 0 to Region 17 (a quarter)", kQuarter, "<= 1.5"},
+    {"* on Last Name", kEverything, ""},
+};
+
+// One first piece of work, in this process, started again for it by the
+// one that measures: the directory, or the floor's connection with its
+// statements prepared, opened and nothing else done before the piece is
+// timed. Prints the seconds the piece took and its count (the records
+// found, the values deciphered).
+//     --first lookup N    lookup N of kLookups
+//     --first seek N      its floor
+//     --first search N    search N of kFirsts, built and run
+//     --first walk SQL    the floor of that search's statement
+int measureFirst(const QString& path, const QString& kind, const QString& what)
+{
+    const bool lookup = kind == QLatin1String("lookup") || kind == QLatin1String("seek");
+    const qsizetype n = what.toLongLong();
+    if (kind != QLatin1String("walk")
+        && (n < 0 || n >= (lookup ? qsizetype(std::size(kLookups)) : qsizetype(kFirsts.size()))))
+        return 2;
+    DatabaseEngine::Init(3145728);
+    double seconds = 0;
+    int count = 0;
+    if (kind == QLatin1String("lookup") || kind == QLatin1String("search")) {
+        TestServices app;
+        if (!app.OpenDirectory(path, kSort1, kSort2))
+            return 1;
+        VCursorPtr shown;
+        Stopwatch watch;
+        if (lookup)
+            sink = look(app, kLookups[n], count);
+        else
+            count = runAsTheGrid(app, shown, SearchSQL::Build(fields(kFirsts[size_t(n)].chosen), app, {}), false);
+        seconds = watch.seconds();
+    } else {
+        int error = 0;
+        QString errorText;
+        const std::shared_ptr<Connection> connection = Connection::Open(FolderItem(path), error, errorText);
+        if (!connection)
+            return 1;
+        if (kind == QLatin1String("seek")) {
+            Blowfish fish;
+            fish.Key(MemoryBlock::FromString(directory::convKey(kSort1, kSort2)));
+            const SeekFloor seeks(connection->handle(), fish, kLookups[n].field);
+            Stopwatch watch;
+            sink = seeks(kLookups[n].value);
+            seconds = watch.seconds();
+        } else {
+            const std::unique_ptr<Walk> walk = floorOf(connection->handle(), what);
+            Stopwatch watch;
+            (*walk)();
+            seconds = watch.seconds();
+        }
+    }
+    std::printf("%.9f %d\n", seconds, count);
+    return 0;
+}
+
+// One first piece of work measured in a process of its own: this program
+// started again with "--first" and the piece; gives the seconds the piece
+// took there, and its count in `count`.
+double inFreshProcess(int entries, const QStringList& piece, int& count)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                QStringList{QString::number(entries), QStringLiteral("--first")} + piece);
+    const bool ran = child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    const QList<QByteArray> words = ran ? child.readAllStandardOutput().simplified().split(' ') : QList<QByteArray>();
+    if (words.size() != 2) {
+        std::fprintf(stderr, "the process measuring %s failed\n", qPrintable(piece.join(u' ')));
+        std::exit(1);
+    }
+    count = words[1].toInt();
+    return words[0].toDouble();
 }
 
 void printLine(const char* title, const Timings& figure, const Timings& floor)
@@ -284,10 +399,14 @@ void printLine(const char* title, const Timings& figure, const Timings& floor)
 
 int main(int argc, char** argv)
 {
+    int appArgc = 1;
+    QCoreApplication application(appArgc, argv);
     const int entries = argc > 1 ? atoi(argv[1]) : 1000000;
     const QString path = QDir::temp().filePath(QStringLiteral("vantorra-bench-search-%1.vdb").arg(entries));
     if (argc > 2 && qstrcmp(argv[2], "--memory") == 0)
         return measureMemory(path, entries);
+    if (argc > 4 && qstrcmp(argv[2], "--first") == 0)
+        return measureFirst(path, QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
     std::printf("Directory of %d entries: %s\n", entries, qPrintable(path));
     if (const double built = buildSyntheticDirectory(path, entries); built > 0)
         std::printf("  built by the directory builder in %.1f s\n", built);
@@ -311,73 +430,50 @@ int main(int argc, char** argv)
                 "Figures: min / median over %d rounds, figure and floor taking turns; ratios round by round.\n",
                 kRounds);
 
-    // A directory, and a floor connection, opened afresh before a first
-    // search or lookup; the opening is not timed.
-    TestServices fresh;
-    auto reopen = [&] { fresh.OpenDirectory(path, kSort1, kSort2); };
-    std::shared_ptr<Connection> freshFloor;
-    auto reopenFloor = [&] {
-        int number = 0;
-        QString text;
-        freshFloor = Connection::Open(FolderItem(path), number, text);
-    };
-
-    // 1. Lookups.
-    int counted[4] = {};
-    auto lookup = [&](TestServices& services, int slot, std::function<qint32(FindInCrypt&)> operation) {
-        return [&services, &counted, slot, operation] {
-            CountingFinder finder(services);
-            finder.m_pDB = services.mDatabase;
-            finder.cryptFish = services.AppFish;
-            finder.OpenTable(kData);
-            sink = operation(finder);
-            counted[slot] = finder.decipherments;
-        };
-    };
-    const QString cordoba = QStringLiteral("Córdoba"), becker = QStringLiteral("Becker12");
-    auto exactTown = [&](FindInCrypt& f) { return f.FindExact(kTown, cordoba, 0); };
-    auto partialName = [&](FindInCrypt& f) { return f.FindPartial(kName, becker, 0); };
-    const SeekFloor townSeeks(raw, *app.AppFish, kTown), nameSeeks(raw, *app.AppFish, kName);
-    std::unique_ptr<SeekFloor> freshSeeks;
-    auto freshSeekFloor = [&](const QString& field) {
-        return [&, field] {
-            freshSeeks.reset();
-            reopenFloor();
-            freshSeeks = std::make_unique<SeekFloor>(freshFloor->handle(), *app.AppFish, field);
-        };
-    };
-    const std::vector<Timings> t = inTurns(kRounds, {
-        {[&] { sink = (*freshSeeks)(cordoba); }, freshSeekFloor(kTown)},
-        {lookup(fresh, 0, exactTown), reopen},
-        {[&] { sink = (*freshSeeks)(becker); }, freshSeekFloor(kName)},
-        {lookup(fresh, 1, partialName), reopen},
-        {[&] { sink = townSeeks(cordoba); }},
-        {lookup(app, 2, exactTown)},
-        {[&] { sink = nameSeeks(becker); }},
-        {lookup(app, 3, partialName)},
-    });
-    freshSeeks.reset();
+    // 1. Lookups: the first in processes of their own, a repeated one here.
+    constexpr size_t kLookupCount = std::size(kLookups);
+    std::vector<int> firstCounted(kLookupCount), repeatedCounted(kLookupCount);
+    std::vector<std::function<double()>> firstLookups;
+    std::vector<std::unique_ptr<SeekFloor>> seekFloors;
+    std::vector<std::function<void()>> repeatedLookups;
+    for (size_t l = 0; l < kLookupCount; ++l) {
+        const QString which = QString::number(l);
+        firstLookups.push_back([&, which] {
+            int unused = 0;
+            return inFreshProcess(entries, {QStringLiteral("seek"), which}, unused);
+        });
+        firstLookups.push_back(
+            [&, l, which] { return inFreshProcess(entries, {QStringLiteral("lookup"), which}, firstCounted[l]); });
+        seekFloors.push_back(std::make_unique<SeekFloor>(raw, *app.AppFish, kLookups[l].field));
+        repeatedLookups.push_back([&, l] { sink = (*seekFloors[l])(kLookups[l].value); });
+        repeatedLookups.push_back([&, l] { sink = look(app, kLookups[l], repeatedCounted[l]); });
+    }
+    const std::vector<Timings> firstLooked = measuredInTurns(kRounds, firstLookups);
+    const std::vector<Timings> repeatedLooked = inTurns(kRounds, repeatedLookups);
     const int bound = int(std::ceil(std::log2(entries)));
     std::printf("\nRank finder lookups, in milliseconds (bound: %d decipherments)\n", bound + 2);
-    std::printf("  floor: SQLite's binary search over the key values by index seeks, each probe deciphered;\n"
-                "  first: on a directory and a floor connection opened for it\n");
-    const char* titles[] = {"first    FindExact(Town, Córdoba)", "first    FindPartial(Last Name, Becker12)",
-                            "repeated FindExact(Town, Córdoba)", "repeated FindPartial(Last Name, Becker12)"};
-    for (int l = 0; l < 4; ++l) {
-        const Timings& figure = t[size_t(2 * l + 1)];
-        const Timings& floor = t[size_t(2 * l)];
-        std::printf("  %-42s ", titles[l]);
+    std::printf("  floor: SQLite's binary search over the key values by index seeks, each probe deciphered\n"
+                "  first: each in a fresh process that has opened the directory and done nothing else (the floor:\n"
+                "         its connection opened, its statements prepared); repeated: in this process, warm\n");
+    auto printLookup = [](const char* when, const Lookup& lookup, const Timings& figure, const Timings& floor,
+                          int counted) {
+        std::printf("  %-8s %-33s ", when, lookup.title);
         printTimes(figure, 1e3, 7, 3);
         std::printf(" ms   floor ");
         printTimes(floor, 1e3, 7, 3);
         std::printf(" ms   ratio ");
         printTimes(ratios(figure, floor), 1, 7, 2);
-        std::printf("   %d decipherments\n", counted[l]);
-    }
+        std::printf("   %d decipherments\n", counted);
+    };
+    for (size_t l = 0; l < kLookupCount; ++l)
+        printLookup("first", kLookups[l], firstLooked[2 * l + 1], firstLooked[2 * l], firstCounted[l]);
+    for (size_t l = 0; l < kLookupCount; ++l)
+        printLookup("repeated", kLookups[l], repeatedLooked[2 * l + 1], repeatedLooked[2 * l], repeatedCounted[l]);
 
     // 2. Searches on a warm connection, beside their own floors and beside
-    // Show All Entries.
+    // Show All Entries, each result held until the next one replaces it.
     const QString all = showAllOf(app);
+    VCursorPtr shown; // the grid's result
     struct Search {
         const char* title;
         QList<Choice> chosen;
@@ -406,28 +502,30 @@ int main(int argc, char** argv)
     }
     const std::unique_ptr<Walk> allFloor = floorOf(raw, all);
     std::vector<int> found(searches.size() + 1);
-    std::vector<Piece> work = {{std::cref(*allFloor)}, {[&] { found[0] = runAsTheGrid(app, all, false); }}};
+    std::vector<std::function<void()>> work = {std::cref(*allFloor),
+                                               [&] { found[0] = runAsTheGrid(app, shown, all, false); }};
     std::vector<size_t> floorPiece(searches.size()), figurePiece(searches.size());
     for (size_t s = 0; s < searches.size(); ++s) {
         floorPiece[s] = 1; // Show All
         if (!searches[s].showAllIsFloor) {
             floorPiece[s] = work.size();
-            work.push_back({std::cref(*floors[s])});
+            work.push_back(std::cref(*floors[s]));
         }
         figurePiece[s] = work.size();
-        work.push_back({[&, s] {
+        work.push_back([&, s] {
             const Search& search = searches[s];
             // A search builds its statement each time; a header click takes
             // the one its search built.
             const QString sql = search.clickedColumn.isEmpty() ? SearchSQL::Build(fields(search.chosen), app, {})
                                                                : statements[s];
-            found[s + 1] = runAsTheGrid(app, sql, search.screenful);
-        }});
+            found[s + 1] = runAsTheGrid(app, shown, sql, search.screenful);
+        });
     }
     const std::vector<Timings> r = inTurns(kRounds, work);
     const Timings& showAll = r[1];
     std::printf("\nSearches on a warm connection: the statement built (lookups included) and run, its records\n"
-                "counted; the floor is SQLite listing the rowids of the same result in its order\n");
+                "counted, its result replacing the one before; the floor is SQLite listing the rowids of the same\n"
+                "result in its order\n");
     printLine("Show All Entries", showAll, r[0]);
     std::printf("   %8d records\n", found[0]);
     for (size_t s = 0; s < searches.size(); ++s) {
@@ -444,56 +542,45 @@ int main(int argc, char** argv)
         std::printf("\n");
     }
 
-    // 3. The first search on a freshly opened directory, beside the same
-    // statement's floor on a floor connection opened for it, and beside Show
-    // All on the warm connection.
-    struct First {
-        const char* title;
-        QList<Choice> chosen;
-        const char* target;
-    };
-    const std::vector<First> firsts = {
-        {"City Córdoba (a related table alone)", kRelated, "<= 2.5"},
-        {"Region 0 to Region 17 (a quarter)", kQuarter, "<= 1.5"},
-        {"* on Last Name", kEverything, ""},
-    };
-    std::unique_ptr<Walk> freshWalk;
-    std::vector<int> firstFound(firsts.size());
-    std::vector<Piece> firstWork = {{[&] { found[0] = runAsTheGrid(app, all, false); }}};
-    for (size_t f = 0; f < firsts.size(); ++f) {
-        const QString sql = SearchSQL::Build(fields(firsts[f].chosen), app, {});
-        firstWork.push_back({[&] { (*freshWalk)(); }, [&, sql] {
-                                 freshWalk.reset();
-                                 reopenFloor();
-                                 freshWalk = floorOf(freshFloor->handle(), sql);
-                             }});
-        firstWork.push_back({[&, f] {
-                                 firstFound[f] =
-                                     runAsTheGrid(fresh, SearchSQL::Build(fields(firsts[f].chosen), fresh, {}), false);
-                             },
-                             reopen});
+    // 3. The first search, in processes of their own, beside the same
+    // statement's floor in a process of its own, and beside Show All here.
+    std::vector<int> firstFound(kFirsts.size());
+    std::vector<std::function<double()>> firstWork = {[&] {
+        Stopwatch watch;
+        found[0] = runAsTheGrid(app, shown, all, false);
+        return watch.seconds();
+    }};
+    for (size_t f = 0; f < kFirsts.size(); ++f) {
+        const QString sql = SearchSQL::Build(fields(kFirsts[f].chosen), app, {});
+        firstWork.push_back([&, sql] {
+            int unused = 0;
+            return inFreshProcess(entries, {QStringLiteral("walk"), sql}, unused);
+        });
+        firstWork.push_back([&, f] {
+            return inFreshProcess(entries, {QStringLiteral("search"), QString::number(f)}, firstFound[f]);
+        });
     }
-    const std::vector<Timings> q = inTurns(kRounds, firstWork);
-    freshWalk.reset();
-    std::printf("\nThe first search on a freshly opened directory (opening not timed); the floor is its rowid\n"
-                "scan on a floor connection opened for it\n");
-    std::printf("  %-44s ", "Show All Entries, warm connection");
+    const std::vector<Timings> q = measuredInTurns(kRounds, firstWork);
+    std::printf("\nThe first search, each in a fresh process that has opened the directory and done nothing else\n"
+                "(opening not timed); the floor is its rowid scan in a fresh process that has opened its connection\n"
+                "and prepared the statement. Only the file's pages are warm, in the system's file cache.\n");
+    std::printf("  %-44s ", "Show All Entries, in this process, warm");
     printTimes(q[0]);
     std::printf(" s\n");
-    for (size_t f = 0; f < firsts.size(); ++f) {
+    for (size_t f = 0; f < kFirsts.size(); ++f) {
         const Timings& figure = q[2 + 2 * f];
-        printLine(firsts[f].title, figure, q[1 + 2 * f]);
+        printLine(kFirsts[f].title, figure, q[1 + 2 * f]);
         std::printf("   %8d records   to Show All ", firstFound[f]);
         printTimes(ratios(figure, q[0]), 1, 5, 2);
-        if (*firsts[f].target)
-            std::printf(" (target %s)", firsts[f].target);
+        if (*kFirsts[f].target)
+            std::printf(" (target %s)", kFirsts[f].target);
         std::printf("\n");
     }
 
     // 4. Memory, in a process of its own.
     std::printf("\nMemory the process holds over the freshly opened directory (resident, per directory row)\n");
     std::fflush(stdout);
-    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    const QByteArray command = QStringLiteral("'%1' %2 --memory").arg(self).arg(entries).toLocal8Bit();
+    const QByteArray command =
+        QStringLiteral("'%1' %2 --memory").arg(QCoreApplication::applicationFilePath()).arg(entries).toLocal8Bit();
     return std::system(command.constData()) == 0 ? 0 : 1;
 }
