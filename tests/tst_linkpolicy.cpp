@@ -1,6 +1,7 @@
 // The links of the shown pages: the external page an "ext:" link names, a
 // mail link without its attachments, and which files and addresses may go to
 // the system.
+#include "support/ArchiveFixtures.h"
 #include "support/FileKinds.h"
 
 #include "ui/links/LinkPolicy.h"
@@ -78,7 +79,9 @@ private slots:
     // does a file whose content says another kind than its name, told by the
     // name the opener is given or by the name a link leads to. The office
     // documents are laid out as their programs write them: zip archives, the
-    // OpenDocument one naming its kind in its first entry.
+    // OpenDocument one naming its kind in its first entry, and compound files
+    // with the stream of their kind. The archive or compound file alone shows
+    // no document: a Java archive or an installer package is one too.
     void documents_data()
     {
         QTest::addColumn<QString>("name");
@@ -97,7 +100,62 @@ private slots:
         const QByteArray docx = fixture("report.docx");
         QVERIFY(!odt.isEmpty() && !docx.isEmpty());
         const QByteArray pdf = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n";
-        const QByteArray compoundFile = QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0');
+        const QByteArray compoundFileHeader = QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0');
+
+        // Office Open XML packages as the office programs write them.
+        const QByteArray rels = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships "
+                                "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+                                "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+                                "Target=\"%1\"/></Relationships>";
+        const auto package = [&](const QByteArray& mainPart, const QByteArray& type, const QByteArray& body) {
+            return zipArchive({{"[Content_Types].xml",
+                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Types xmlns=\"http://schemas.openxmlformats.org/"
+                                "package/2006/content-types\"><Default Extension=\"rels\" ContentType=\"application/"
+                                "vnd.openxmlformats-package.relationships+xml\"/><Override PartName=\"/"
+                                    + mainPart + "\" ContentType=\"application/vnd.openxmlformats-officedocument." + type
+                                    + "\"/></Types>"},
+                               {"_rels/.rels", QByteArray(rels).replace("%1", mainPart)},
+                               {mainPart, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body}});
+        };
+        const QByteArray xlsx = package("xl/workbook.xml", "spreadsheetml.sheet.main+xml",
+                                        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                        "<sheets/></workbook>");
+        const QByteArray pptx
+            = package("ppt/presentation.xml", "presentationml.presentation.main+xml",
+                      "<p:presentation xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"/>");
+        // A Java program: its manifest names the class the runtime starts.
+        using Entries = QList<std::pair<QByteArray, QByteArray>>;
+        const Entries javaEntries{
+            {"META-INF/MANIFEST.MF", "Manifest-Version: 1.0\r\nMain-Class: Start\r\n\r\n"},
+            {"Start.class", QByteArray("\xCA\xFE\xBA\xBE\0\0\0\x34", 8)},
+        };
+        const QByteArray jar = zipArchive(javaEntries);
+        const Entries wordParts{{"[Content_Types].xml", "<Types/>"}, {"word/document.xml", "<w:document/>"}};
+        const Entries odtEntries{
+            {"mimetype", "application/vnd.oasis.opendocument.text"},
+            {"content.xml", "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\"/>"},
+        };
+
+        // Older office documents: compound files with the stream of their kind.
+        const QByteArray fib("\xEC\xA5\xC1\x00", 4); // a text's stream begins with its kind's mark
+        const QByteArray doc = compoundFile({{"WordDocument", fib}, {"1Table", {}}, {"\x05SummaryInformation", {}}},
+                                            QUuid(QStringLiteral("{00020906-0000-0000-C000-000000000046}")));
+        const QByteArray xls = compoundFile({{"Workbook", QByteArray("\x09\x08\x10\x00", 4)}});
+        const QByteArray ppt = compoundFile({{"PowerPoint Document", {}}, {"Current User", {}}});
+        // A text with pictures, big enough for the list of its allocation
+        // table's sectors to go on past the file's header.
+        const QByteArray largeDoc = compoundFile({{"WordDocument", fib + QByteArray(8 * 1024 * 1024, 'x')}});
+        // An installer package is a compound file of the installer's class.
+        const QUuid installer(QStringLiteral("{000C1084-0000-0000-C000-000000000046}"));
+        const QByteArray msi = compoundFile({{QString::fromUtf16(u"\x4840\x3F3F\x4577\x446C\x3B6A\x45E4\x4824"), {}},
+                                             {"\x05SummaryInformation", {}}},
+                                            installer);
+        // A compound file whose directory's chain leads back to itself.
+        QByteArray looping = doc;
+        const quint32 firstDirectorySector = qFromLittleEndian<quint32>(looping.constData() + 48);
+        const quint32 firstTableSector = qFromLittleEndian<quint32>(looping.constData() + 76);
+        qToLittleEndian<quint32>(firstDirectorySector, looping.data() + (firstTableSector + 1) * 512 + firstDirectorySector * 4);
+
         QTest::newRow("text") << "notes.txt" << "file" << QByteArray("Notes.\n") << true;
         QTest::newRow("page") << "e_maps.htm" << "file" << QByteArray("<html><body>Maps</body></html>") << true;
         QTest::newRow("empty page") << "e_empty.htm" << "file" << QByteArray() << true;
@@ -106,13 +164,49 @@ private slots:
         QTest::newRow("sound") << "anthem.mp3" << "file" << QByteArray("ID3\x03\0\0\0\0\0\0\xff\xfb\x90\0", 14) << true;
         QTest::newRow("OpenDocument text") << "letter.odt" << "file" << odt << true;
         QTest::newRow("Office Open XML document") << "report.docx" << "file" << docx << true;
-        QTest::newRow("older office document") << "minutes.doc" << "file" << compoundFile << true;
-        QTest::newRow("older spreadsheet") << "dues.xls" << "file" << compoundFile << true;
+        QTest::newRow("Office Open XML spreadsheet") << "dues.xlsx" << "file" << xlsx << true;
+        QTest::newRow("Office Open XML presentation") << "talk.pptx" << "file" << pptx << true;
+        QTest::newRow("older office document") << "minutes.doc" << "file" << doc << true;
+        QTest::newRow("older spreadsheet") << "dues.xls" << "file" << xls << true;
+        QTest::newRow("older presentation") << "talk.ppt" << "file" << ppt << true;
+        QTest::newRow("large older office document") << "history.doc" << "file" << largeDoc << true;
+        // The fewest entries each format needs, next to the same with a
+        // Java program's added below.
+        QTest::newRow("Office Open XML document, its parts alone") << "report.docx" << "file" << zipArchive(wordParts) << true;
+        QTest::newRow("OpenDocument text, its entries alone") << "letter.odt" << "file" << zipArchive(odtEntries) << true;
         QTest::newRow("RTF") << "memo.rtf" << "file" << QByteArray("{\\rtf1\\ansi Memo}") << true;
         QTest::newRow("PDF named as text") << "paper.txt" << "file" << pdf << false;
         QTest::newRow("presentation holding a text") << "deck.odp" << "file" << odt << false;
-        QTest::newRow("compound file named as a PDF") << "paper.pdf" << "file" << compoundFile << false;
+        QTest::newRow("compound file named as a PDF") << "paper.pdf" << "file" << compoundFileHeader << false;
         QTest::newRow("zip archive") << "files.zip" << "file" << docx << false;
+        for (const char* name : {"report.docx", "letter.odt", "dues.xlsx", "talk.pptx"})
+            QTest::addRow("Java archive named %s", name) << name << "file" << jar << false;
+        QTest::newRow("Office Open XML document with a manifest")
+            << "report.docx" << "file" << zipArchive(wordParts + javaEntries.mid(0, 1)) << false;
+        QTest::newRow("Office Open XML document with a class")
+            << "report.docx" << "file" << zipArchive(wordParts + javaEntries.mid(1)) << false;
+        // The Java runtime reads "ı" and "ſ" as "I" and "S" when it looks
+        // for its manifest whatever the letters' case.
+        QTest::newRow("OpenDocument text with a manifest, capitals of another script")
+            << "letter.odt" << "file"
+            << zipArchive(odtEntries + Entries{{"META-INF/MAN\xC4\xB1" "FE\xC5\xBF" "T.MF", "Main-Class: Start\r\n"}}) << false;
+        QTest::newRow("OpenDocument text of Java") << "letter.odt" << "file" << zipArchive(odtEntries + javaEntries) << false;
+        QTest::newRow("OpenDocument text without its type") << "letter.odt" << "file" << zipArchive(odtEntries.mid(1)) << false;
+        QTest::newRow("OpenDocument text naming another type")
+            << "letter.odt" << "file"
+            << zipArchive({{"mimetype", "application/vnd.oasis.opendocument.textual"}, odtEntries[1]}) << false;
+        QTest::newRow("zip archive named as a spreadsheet")
+            << "dues.xlsx" << "file" << zipArchive({{"dues.txt", "Dues.\n"}, {"xl/readme.txt", "Read me.\n"}}) << false;
+        QTest::newRow("Office Open XML presentation named as a spreadsheet") << "dues.xlsx" << "file" << pptx << false;
+        QTest::newRow("Office Open XML document cut short") << "report.docx" << "file" << docx.chopped(1) << false;
+        QTest::newRow("empty Office Open XML document") << "blank.docx" << "file" << QByteArray() << false;
+        QTest::newRow("installer package named as a document") << "minutes.doc" << "file" << msi << false;
+        QTest::newRow("installer package holding a text's stream")
+            << "minutes.doc" << "file" << compoundFile({{"WordDocument", fib}}, installer) << false;
+        QTest::newRow("older spreadsheet named as a document") << "minutes.doc" << "file" << xls << false;
+        QTest::newRow("bare compound file named as a spreadsheet") << "dues.xls" << "file" << compoundFileHeader << false;
+        QTest::newRow("older office document cut short") << "minutes.doc" << "file" << doc.chopped(512) << false;
+        QTest::newRow("older office document whose directory loops") << "minutes.doc" << "file" << looping << false;
         QTest::newRow("Java Web Start") << "start.jnlp" << "file"
                                         << QByteArray("<?xml version=\"1.0\"?>\n<jnlp spec=\"1.0+\" codebase=\"https://example.org/\">"
                                                       "<application-desc main-class=\"Main\"/></jnlp>\n")

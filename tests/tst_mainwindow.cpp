@@ -852,6 +852,55 @@ private slots:
         QVERIFY(!window.DataGrid1().isVisibleTo(&window));
     }
 
+    // The user guide goes to the system only as a document of the
+    // directory's folders. A program, script or launcher named as the guide,
+    // a Help folder or a guide that leads out of the disc, leaves the system
+    // nothing and the user a message; the guide itself, a moment before,
+    // went.
+    void helpHandsOverOnlyTheDirectoryGuide_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("content");
+        QFile self(QCoreApplication::applicationFilePath());
+        QVERIFY(self.open(QIODevice::ReadOnly));
+        QTest::newRow("program named as the guide") << "file" << self.read(64 * 1024);
+        QTest::newRow("script named as the guide") << "file" << QByteArray("#!/bin/sh\ntouch /tmp/started\n");
+        QTest::newRow("launcher named as the guide")
+            << "file" << QByteArray("[Desktop Entry]\nType=Application\nName=Guide\nExec=touch /tmp/started\n");
+        QTest::newRow("Help folder leading out of the disc") << "Help folder link" << QByteArray();
+        QTest::newRow("guide leading out of the disc") << "guide link" << QByteArray();
+    }
+    void helpHandsOverOnlyTheDirectoryGuide()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, content);
+        QTemporaryDir place;
+        const QString help = place.filePath(QStringLiteral("Resources/Help"));
+        const QString elsewhere = place.filePath(QStringLiteral("Elsewhere/Help"));
+        const QString guide = help + QStringLiteral("/Vantorra_User_Guide.htm");
+        const QString outsideGuide = elsewhere + QStringLiteral("/Vantorra_User_Guide.htm");
+        const QByteArray page = "<html><body>Guide</body></html>";
+        QVERIFY(QDir().mkpath(help) && QDir().mkpath(elsewhere));
+        QVERIFY(makeItem(guide, QStringLiteral("file"), page) && makeItem(outsideGuide, QStringLiteral("file"), page));
+        wnd_Main& window = openWindow();
+        services.mResourceFolder = FolderItem(place.filePath(QStringLiteral("Resources")));
+        QWidget* helpButton = window.Toolbar11().widgetForAction(window.Toolbar11().ToolItem6);
+        QTest::mouseClick(helpButton, Qt::LeftButton);
+        QCOMPARE(mDialogs.launched, QStringList{guide});
+        mDialogs.launched.clear();
+
+        if (kind == QLatin1String("Help folder link")) {
+            QVERIFY(QDir(help).removeRecursively() && QFile::link(elsewhere, help));
+        } else if (kind == QLatin1String("guide link")) {
+            QVERIFY(QFile::remove(guide) && QFile::link(outsideGuide, guide));
+        } else {
+            QVERIFY(QFile::remove(guide) && makeItem(guide, kind, content));
+        }
+        QTest::mouseClick(helpButton, Qt::LeftButton);
+        QCOMPARE(mDialogs.launched, QStringList());
+        QCOMPARE(mDialogs.messages, QStringList{QStringLiteral("Unable to find Help file")});
+    }
+
     void gridPageSwitchesToAllEntries_data()
     {
         QTest::addColumn<QString>("url");

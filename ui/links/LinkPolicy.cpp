@@ -1,6 +1,11 @@
 #include "LinkPolicy.h"
 
+#include "CompoundFileListing.h"
+#include "ZipListing.h"
+
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeDatabase>
 #include <QUrl>
 #include <algorithm>
@@ -9,24 +14,38 @@ namespace LinkPolicy {
 
 namespace {
 
+constexpr QLatin1String kOfficeOpenXml("application/vnd.openxmlformats-officedocument.");
+
+// The older office documents are compound files, and each kind keeps its
+// text in a stream of its own name at the file's root: that stream, not the
+// compound file alone, shows the kind.
+const QHash<QString, QStringList>& compoundDocumentStreams()
+{
+    static const QHash<QString, QStringList> streams{
+        {QStringLiteral("application/msword"), {QStringLiteral("WordDocument")}},
+        {QStringLiteral("application/vnd.ms-excel"), {QStringLiteral("Workbook"), QStringLiteral("Book")}},
+        {QStringLiteral("application/vnd.ms-powerpoint"), {QStringLiteral("PowerPoint Document")}},
+    };
+    return streams;
+}
+
 // The kinds of document the system may be given, by their type's name: the
 // desktop's opener shows them in a viewer or an office program, and starts no
 // program they name. Anything else, whatever it is, stays with the directory.
 bool isDocumentType(const QMimeType& type)
 {
     static const QStringList kinds{
-        QStringLiteral("application/pdf"),       QStringLiteral("text/plain"),
-        QStringLiteral("text/html"),             QStringLiteral("application/rtf"),
-        QStringLiteral("application/msword"),    QStringLiteral("application/vnd.ms-excel"),
-        QStringLiteral("application/vnd.ms-powerpoint"),
+        QStringLiteral("application/pdf"),
+        QStringLiteral("text/plain"),
+        QStringLiteral("text/html"),
+        QStringLiteral("application/rtf"),
     };
     static const QStringList families{
         QStringLiteral("image/"), QStringLiteral("audio/"), QStringLiteral("video/"),
-        QStringLiteral("application/vnd.oasis.opendocument."),
-        QStringLiteral("application/vnd.openxmlformats-officedocument."),
+        QStringLiteral("application/vnd.oasis.opendocument."), kOfficeOpenXml,
     };
     const QString name = type.name();
-    return kinds.contains(name)
+    return kinds.contains(name) || compoundDocumentStreams().contains(name)
            || std::any_of(families.begin(), families.end(), [&](const QString& family) { return name.startsWith(family); });
 }
 
@@ -37,14 +56,87 @@ bool isDocumentType(const QMimeType& type)
 // nothing that could run.
 bool contentAgrees(const QMimeType& named, const QMimeType& held)
 {
-    static const QStringList compoundFiles{QStringLiteral("application/msword"), QStringLiteral("application/vnd.ms-excel"),
-                                           QStringLiteral("application/vnd.ms-powerpoint")};
     const QString content = held.name();
     if (content == named.name() || content == QLatin1String("application/x-zerosize"))
         return true;
     if (content == QLatin1String("application/x-ole-storage"))
-        return compoundFiles.contains(named.name());
+        return compoundDocumentStreams().contains(named.name());
     return content != QLatin1String("application/octet-stream") && named.inherits(content);
+}
+
+// The installer's packages and patches are compound files too; the system
+// hands them to the installer by their class, whatever streams they hold.
+bool isInstaller(const QUuid& rootClass)
+{
+    static const QList<QUuid> installers{QUuid(QStringLiteral("{000C1084-0000-0000-C000-000000000046}")),
+                                         QUuid(QStringLiteral("{000C1086-0000-0000-C000-000000000046}"))};
+    return installers.contains(rootClass);
+}
+
+// Whether a zip archive is a Java program. The Java runtime starts an archive
+// by its manifest, which it finds whatever the letters' case (its capitals
+// of "ı" and "ſ" included), and runs the classes it holds.
+bool isJavaArchive(const ZipListing& zip)
+{
+    return std::any_of(zip.Names().begin(), zip.Names().end(), [](const QByteArray& entry) {
+        const QString name = QString::fromUtf8(entry).toUpper();
+        return name == QLatin1String("META-INF/MANIFEST.MF") || name.endsWith(QLatin1String(".CLASS"));
+    });
+}
+
+// The folder of an Office Open XML package that holds its main part, by the
+// kind its type names: word/, xl/ or ppt/. Empty for any other kind.
+QByteArray mainPartFolder(const QString& type)
+{
+    static const QList<std::pair<QString, QByteArray>> folders{
+        {QStringLiteral("wordprocessingml."), "word/"},
+        {QStringLiteral("spreadsheetml."), "xl/"},
+        {QStringLiteral("presentationml."), "ppt/"},
+    };
+    const QString kind = type.mid(kOfficeOpenXml.size());
+    for (const auto& [prefix, folder] : folders)
+        if (kind.startsWith(prefix))
+            return folder;
+    return {};
+}
+
+// Whether an Office Open XML package of the kind its type names: the list of
+// its parts' types, and its main part in the kind's own folder. Part names
+// are the same whatever the letters' case.
+bool isOfficeOpenXml(const ZipListing& zip, const QString& type)
+{
+    const QByteArray folder = mainPartFolder(type);
+    const QList<QByteArray>& names = zip.Names();
+    const auto holds = [&](const auto& matches) { return std::any_of(names.begin(), names.end(), matches); };
+    return !folder.isEmpty()
+           && holds([](const QByteArray& name) { return name.compare("[Content_Types].xml", Qt::CaseInsensitive) == 0; })
+           && holds([&](const QByteArray& name) { return name.left(folder.size()).compare(folder, Qt::CaseInsensitive) == 0; });
+}
+
+// Whether what the file holds shows the very format its name says, not only
+// the container that format is kept in: a zip archive or a compound file may
+// just as well be a program, a Java archive or an installer package, which
+// the desktop's opener, judging by content, would start. Other formats need
+// no more than their type's agreement.
+bool showsNamedFormat(const QMimeType& named, QIODevice& content)
+{
+    const QString type = named.name();
+    if (compoundDocumentStreams().contains(type)) {
+        const std::optional<CompoundFileListing> file = CompoundFileListing::Read(content);
+        if (!file || isInstaller(file->RootClass()))
+            return false;
+        const QStringList own = compoundDocumentStreams().value(type);
+        return std::any_of(own.begin(), own.end(),
+                           [&](const QString& stream) { return file->RootStreams().contains(stream, Qt::CaseInsensitive); });
+    }
+    if (!named.inherits(QStringLiteral("application/zip")))
+        return true;
+    const std::optional<ZipListing> zip = ZipListing::Read(content);
+    if (!zip || isJavaArchive(*zip))
+        return false;
+    // A packaged format other than Office Open XML (OpenDocument, say) names
+    // itself in its first entry, exactly.
+    return type.startsWith(kOfficeOpenXml) ? isOfficeOpenXml(*zip, type) : zip->MimeType() == type.toLatin1();
 }
 
 } // namespace
@@ -106,12 +198,20 @@ bool IsDocument(const FolderItem& file)
     const QFileInfo given(file.NativePath());
     const QFileInfo target(given.canonicalFilePath());
     const QMimeType held = types.mimeTypeForFile(target, QMimeDatabase::MatchContent);
+    QFile content(target.filePath());
+    if (!content.open(QIODevice::ReadOnly))
+        return false;
     for (const QFileInfo& name : {given, target}) {
         const QMimeType named = types.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
-        if (!isDocumentType(named) || !contentAgrees(named, held))
+        if (!isDocumentType(named) || !contentAgrees(named, held) || !showsNamedFormat(named, content))
             return false;
     }
     return true;
+}
+
+bool IsDirectoryDocument(const QString& path, const QList<FolderItem>& directoryFolders)
+{
+    return IsInside(path, directoryFolders) && IsDocument(FolderItem(path));
 }
 
 bool MayOpenInSystem(const QString& url, const QList<FolderItem>& directoryFolders)
@@ -124,8 +224,7 @@ bool MayOpenInSystem(const QString& url, const QList<FolderItem>& directoryFolde
         return true;
     if (scheme != QLatin1String("file") || !parsed.host().isEmpty())
         return false;
-    const QString path = parsed.toLocalFile();
-    return IsInside(path, directoryFolders) && IsDocument(FolderItem(path));
+    return IsDirectoryDocument(parsed.toLocalFile(), directoryFolders);
 }
 
 } // namespace LinkPolicy

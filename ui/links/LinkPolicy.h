@@ -46,7 +46,17 @@ bool IsInside(const QString& path, const QList<FolderItem>& folders);
 // document (OpenDocument, Office Open XML, RTF, the older office formats).
 // Anything else is refused, and so is a file whose content says another kind
 // than its name: the system's opener could start a program it names or is.
+// An office document must show its very format, not only the zip archive or
+// compound file it is kept in, which a Java archive or an installer package
+// is as well: an Office Open XML package its list of part types and its main
+// part's folder, an OpenDocument file its type in its first entry, an older
+// one the stream of its kind (a text's "WordDocument", say). A Java archive
+// and an installer package are never documents.
 bool IsDocument(const FolderItem& file);
+
+// Whether the file is one of the directory's own documents: inside one of
+// its folders, links resolved, and a document.
+bool IsDirectoryDocument(const QString& path, const QList<FolderItem>& directoryFolders);
 
 // Whether a page's request for a new window may hand its URL to the system:
 // web pages (http, https), mail links, and documents inside the directory's

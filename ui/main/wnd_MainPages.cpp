@@ -84,7 +84,10 @@ void wnd_Main::ShowHelp()
 {
     const FolderItem guide
         = mServices.ResourceFolder().Child(QStringLiteral("Help")).Child(QStringLiteral("Vantorra_User_Guide.htm"));
-    if (guide.Exists())
+    // The guide is a file of the disc like any a page links to: the system
+    // gets it only as a document of the directory's folders, never a program
+    // named as the guide nor a folder that leads out of the disc.
+    if (LinkPolicy::IsDirectoryDocument(guide.NativePath(), WebkitMBS1().DirectoryFolders()))
         platform::Dialogs::instance().Launch(guide);
     else
         platform::Dialogs::instance().MsgBox(QStringLiteral("Unable to find Help file"));
