@@ -270,6 +270,12 @@ private slots:
         QTest::newRow("launcher of the directory") << media + "start.desktop" << false;
         QTest::newRow("file outside the directory") << QUrl::fromLocalFile(path(QStringLiteral("outside.txt"))).toString() << false;
         QTest::newRow("climbing out") << media + "../../outside.txt" << false;
+        // ".." after a link climbs from where the link leads, out of the
+        // directory, though the same name without the link stays inside.
+        QVERIFY(QDir().mkpath(path(QStringLiteral("elsewhere/inner"))));
+        QVERIFY(makeItem(path(QStringLiteral("elsewhere/notes.txt")), QStringLiteral("file"), "Elsewhere.\n"));
+        QVERIFY(QFile::link(path(QStringLiteral("elsewhere/inner")), path(QStringLiteral("Directory/Media/away"))));
+        QTest::newRow("climbing out from where a link leads") << media + "away/../notes.txt" << false;
         QTest::newRow("file of another machine") << "file://server/share/notes.txt" << false;
         QTest::newRow("another program's scheme") << "vnc://example.org" << false;
         QTest::newRow("external page") << "ext://maps" << false;

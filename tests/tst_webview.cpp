@@ -253,6 +253,8 @@ private slots:
                   "<?xml version=\"1.0\"?>\n<jnlp spec=\"1.0+\" codebase=\"https://www.example.org/\">"
                   "<application-desc main-class=\"Main\"/></jnlp>\n");
         writeFile(mFixture.folder.filePath(QStringLiteral("secret.txt")), "TOPSECRET\n");
+        QFile::remove(media(QStringLiteral("External/e_Secret.htm")));
+        QVERIFY(QFile::link(mFixture.folder.filePath(QStringLiteral("secret.txt")), media(QStringLiteral("External/e_Secret.htm"))));
     }
 
     void init()
@@ -330,6 +332,7 @@ private slots:
         QTest::newRow("no slashes") << QByteArray("href=\"ext:maps\"")
                                     << QStringList{FileURLConverter(external.Child(QStringLiteral("e_ps.htm"))).URL};
         QTest::newRow("trailing slash") << QByteArray("href=\"ext://maps/\"") << QStringList();
+        QTest::newRow("external page leading out of the disc") << QByteArray("href=\"ext://Secret\"") << QStringList();
         QTest::newRow("encoded blank") << QByteArray("href=\"ext://City%20Map\"") << QStringList{cityMap};
         QTest::newRow("blank as written") << QByteArray("href=\" ext://City Map \"") << QStringList{cityMap};
         QTest::newRow("in a new window") << QByteArray("href=\"ext://CityMap\" target=\"_blank\"")

@@ -184,6 +184,12 @@ QString WithoutAttachments(const QString& mailLink)
 
 bool IsInside(const QString& path, const QList<FolderItem>& folders)
 {
+    // "." and ".." are refused, not worked out: after a link, ".." climbs
+    // from where the link leads, so the name would say one file to this
+    // judge and another to whoever opens it. The web view never reports one.
+    const QStringList names = path.split(u'/');
+    if (names.contains(QStringLiteral("..")) || names.contains(QStringLiteral(".")))
+        return false;
     const FolderItem file(path);
     return std::any_of(folders.begin(), folders.end(), [&file](const FolderItem& folder) { return folder.Holds(file); });
 }

@@ -36,8 +36,8 @@ bool ShowsAllEntries(const QString& url);
 // else stays exactly as written.
 QString WithoutAttachments(const QString& mailLink);
 
-// Whether the file, links resolved, lies inside one of the folders; a name
-// with ".." cannot climb out of them.
+// Whether the file, links resolved, lies inside one of the folders; a path
+// holding "." or ".." never does.
 bool IsInside(const QString& path, const QList<FolderItem>& folders);
 
 // Whether the system may be handed the file to open: a regular file that is

@@ -25,9 +25,10 @@ bool MyUIEvents::Event_decidePolicyForNavigationAction(const WebNavigationAction
         ShowURL(url);
     } else if (LinkPolicy::IsExternalLink(url)) {
         // A name that would lead out of the External folder names no page;
-        // a page that is there must be a document, not a program.
+        // a page that is there, a link included, must be a document of the
+        // directory, not a program or a file a link leads to elsewhere.
         const FolderItem page = LinkPolicy::ExternalPage(mServices.MediaFolder(), LinkPolicy::PolicyPageName(url));
-        if (!page.IsNull() && (!page.Exists() || LinkPolicy::IsDocument(page)))
+        if (!page.IsNull() && (!page.Present() || LinkPolicy::IsDirectoryDocument(page.NativePath(), PageFolders())))
             ShowURL(FileURLConverter(page).URL);
     }
     return false;
