@@ -31,10 +31,9 @@ void* RowidBlockPool::take()
 
 void RowidBlockPool::give(std::span<void* const> blocks)
 {
-    // A short result fills part of one block of its own and never comes
-    // here with a block: it says nothing of what the next long one needs.
-    if (blocks.empty())
-        return;
+    // A short result fills part of one block of its own and comes here with
+    // none: it counts as a result that needed no blocks, so that a run of
+    // short results after one long one lets the long one's blocks go.
     mRecent[mNextRecent++ % kRecentResults] = blocks.size();
     const size_t keep = *std::max_element(mRecent.begin(), mRecent.end());
     for (void* block : blocks) {

@@ -7,14 +7,15 @@
 // Where the blocks of a result's rowids come from and go back to.
 //
 // What it keeps: blocks that released results gave back, as many as the
-// largest of the last eight results that gave any back held, for the next
-// results to fill; a block beyond that goes back to the system at once. How long:
-// until the results given back grow smaller, or the process ends. Why: every
-// Show All, header click and search builds a list of a few megabytes as the
-// previous one is released. Handed back to the system, those pages would be
-// faulted in again by the next list, which then costs more than reading the
-// rows it lists; kept beyond the size of the results the user now asks for,
-// they would only weigh on the process. A block holds rowids only, so
+// largest of the last eight released results held (a result too short to
+// fill a block holding none), for the next results to fill; a block beyond
+// that goes back to the system at once. How long: until the results
+// released grow smaller, or the process ends. Why: every Show All, header
+// click and search builds a list of a few megabytes as the previous one is
+// released. Handed back to the system, those pages would be faulted in
+// again by the next list, which then costs more than reading the rows it
+// lists; kept beyond the size of the results the user now asks for, they
+// would only weigh on the process. A block holds rowids only, so
 // nothing of one result can show through in the next: every slot is written
 // before it is read.
 class RowidBlockPool {
@@ -32,9 +33,10 @@ public:
 
     // A block of kBlockBytes; throws std::bad_alloc when there is none.
     void* take();
-    // Takes back the blocks of one released result, blocks that take() gave
-    // out or of kBlockBytes from malloc. Never allocates: it may run while a
-    // failed allocation unwinds.
+    // Takes back the full blocks of one released result, blocks that take()
+    // gave out or of kBlockBytes from malloc; none for a result too short to
+    // fill one. Never allocates: it may run while a failed allocation
+    // unwinds.
     void give(std::span<void* const> blocks);
 
     size_t idleBytes() const { return mIdleCount * kBlockBytes; }

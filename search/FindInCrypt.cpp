@@ -32,12 +32,12 @@ QString leftCharacters(const QString& text, qsizetype count)
     return text.left(unit);
 }
 
-// The order key held as text; a text that is no number gives 0, and keys
-// stay within 32 bits, of either sign.
-qint32 orderKey(const QString& text)
+// The order key a lookup answers: the key of the row it landed on, as the
+// search went by it (a fraction rounded down), kept within 32 bits of either
+// sign.
+qint32 orderKey(qint64 key)
 {
-    constexpr double limit = std::numeric_limits<qint32>::max();
-    const double key = text.toDouble();
+    constexpr qint64 limit = std::numeric_limits<qint32>::max();
     return qint32(qBound(-limit, key, limit));
 }
 
@@ -131,7 +131,7 @@ qint32 FindInCrypt::find(Operation operation, const QString& field, const QStrin
                 const qint64 mid = lo + (hi - lo) / 2;
                 std::optional<RowsByKey::Row> row = rows->from(mid);
                 if (!row)
-                    throw RuntimeException(QStringLiteral("The order keys are not whole numbers."));
+                    throw RuntimeException(QStringLiteral("The order keys do not hold together."));
                 const QString value = probe(row->stored);
                 probed = value; // what a failure from here on answers by
                 if (passedOver(value)) {
@@ -147,7 +147,7 @@ qint32 FindInCrypt::find(Operation operation, const QString& field, const QStrin
             // last row. FindLastPartial stays on the last row beginning with
             // the value; the others land on the first row at or above it.
             if (!firstKept && !lastPassed)
-                throw RuntimeException(QStringLiteral("The order keys are not whole numbers."));
+                throw RuntimeException(QStringLiteral("The order keys do not hold together."));
             const Probe* landing = firstKept ? &*firstKept : &*lastPassed;
             if (operation == Operation::LastPartial) {
                 if (lastPassed && beginning(lastPassed->value) == 0)
@@ -159,7 +159,7 @@ qint32 FindInCrypt::find(Operation operation, const QString& field, const QStrin
                                                                      : whole(landing->value));
             }
             probed = landing->value;
-            result = orderKey(landing->row.keyText);
+            result = orderKey(landing->row.key);
         }
     } catch (const std::exception&) {
         reportFailure(operation);

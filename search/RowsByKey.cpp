@@ -3,23 +3,35 @@
 #include "engine/DirectoryConventions.h"
 #include "platform/RuntimeException.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 namespace {
 
-// An order key as a number to search with: a whole number as it is, any
-// other number rounded down, a text that is no number as 0; within
-// kKeyLimit either way.
+// The condition a row's order key `key` meets to take part in the search:
+// a number from `lowest` to `highest`. A NULL key fails every comparison, a
+// text or a blob the upper bound: SQLite sorts them above every number. The
+// bounds make a range of the key's index, which SQLite enters at one end and
+// leaves at its first row: texts at the top of the index cost it no step,
+// as they would under a condition on the key's type.
+QString keyCondition(const QString& key, const QString& lowest, const QString& highest)
+{
+    return key + QStringLiteral(" >= ") + lowest + QStringLiteral(" AND ") + key + QStringLiteral(" <= ") + highest;
+}
+
+// An order key as a number to search with. Only keys that meet
+// keyCondition are read: an integer as it is, a real rounded down (SQLite
+// writes it as "2.5", "3.0" or "1.0e+18"). Rounding down keeps the keys'
+// order, so such a row keeps its place among the others.
 qint64 searchKey(const QString& text)
 {
-    constexpr qint64 limit = RowsByKey::kKeyLimit;
-    bool whole = false;
-    const qint64 key = text.toLongLong(&whole);
-    if (whole)
-        return qBound(-limit, key, limit);
-    const double number = std::floor(text.toDouble());
-    return std::isnan(number) ? 0 : qint64(qBound(-double(limit), number, double(limit)));
+    bool integer = false;
+    const qint64 key = text.toLongLong(&integer);
+    if (integer)
+        return key;
+    constexpr double limit = double(RowsByKey::kKeyLimit);
+    return qint64(qBound(-limit, std::floor(text.toDouble()), limit));
 }
 
 // The columns a lookup reads, in a cursor over the table's rows: the field
@@ -35,8 +47,7 @@ struct Columns {
     // The cursor's current row.
     RowsByKey::Row row() const
     {
-        const QString keyText = key->GetString();
-        return {searchKey(keyText), keyText, value->GetString()};
+        return {searchKey(key->GetString()), value->GetString()};
     }
 
     const VField* value;
@@ -49,7 +60,8 @@ struct Columns {
 // answers that from the key's index alone, whatever it guesses of the
 // table's size and the index's spread, where asked for the first row in the
 // key's order it may choose to read and sort the whole table. The greatest
-// key is asked for as such, for the same reason.
+// key is asked for as such, for the same reason. Both bind the bounds of
+// the keys that take part, the parameters ?1 and ?2 of keyCondition.
 class IndexSeeks final : public RowsByKey {
 public:
     // `columns` names the field and its key for the result, `key` the key
@@ -59,8 +71,9 @@ public:
         : mDatabase(database),
           mFrom(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + key
                 + QStringLiteral(" = (SELECT min(") + key + QStringLiteral(") FROM ") + table + QStringLiteral(" WHERE ")
-                + key + QStringLiteral(" >= ?1) LIMIT 1")),
-          mGreatest(QStringLiteral("SELECT max(") + key + QStringLiteral(") FROM ") + table),
+                + keyCondition(key, QStringLiteral("?1"), QStringLiteral("?2")) + QStringLiteral(") LIMIT 1")),
+          mGreatest(QStringLiteral("SELECT max(") + key + QStringLiteral(") FROM ") + table + QStringLiteral(" WHERE ")
+                    + keyCondition(key, QStringLiteral("?1"), QStringLiteral("?2"))),
           mField(field),
           mKeyColumn(keyColumn)
     {
@@ -72,7 +85,7 @@ public:
     bool served()
     {
         bool scanned = false;
-        mFirst = run(mFrom, {kBelowEvery}, &scanned);
+        mFirst = run(mFrom, {-kKeyLimit, kKeyLimit}, &scanned);
         return !scanned;
     }
 
@@ -80,12 +93,12 @@ public:
     {
         if (key == kBelowEvery && mFirst)
             return *std::exchange(mFirst, std::nullopt);
-        return run(mFrom, {key});
+        return run(mFrom, {std::max(key, -kKeyLimit), kKeyLimit});
     }
 
     std::optional<qint64> greatestKey() override
     {
-        const VCursorPtr greatest = mDatabase.SqlSelectFew(mGreatest, {});
+        const VCursorPtr greatest = mDatabase.SqlSelectFew(mGreatest, {-kKeyLimit, kKeyLimit});
         if (!greatest)
             throw RuntimeException(mDatabase.ErrString());
         const VField* key = greatest->Field(1);
@@ -111,14 +124,17 @@ private:
     std::optional<std::optional<Row>> mFirst; // the first row, sought by served() and not yet asked for
 };
 
-// The table's rows read once in the key's order, as SQLite sorts them by
-// the key, and each reached by a binary search over that order.
+// The table's rows whose keys take part, read once in the key's order, as
+// SQLite sorts them by the key, and each reached by a binary search over
+// that order.
 class OrderedRead final : public RowsByKey {
 public:
     OrderedRead(VDatabase& database, const QString& table, const QString& key, const QString& field,
                 const QString& keyColumn)
-        : mRows(database.SqlSelect(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ") + key, 1,
-                                   2, 1))
+        : mRows(database.SqlSelect(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ")
+                                       + keyCondition(key, QString::number(-kKeyLimit), QString::number(kKeyLimit))
+                                       + QStringLiteral(" ORDER BY ") + key,
+                                   1, 2, 1))
     {
         if (!mRows)
             throw RuntimeException(database.ErrString());

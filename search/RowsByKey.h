@@ -13,20 +13,28 @@
 // rise with the values, so a binary search over the key values finds where
 // a value stands, and the engine finds each row by one index seek.
 //
+// Only rows whose key is a number within kKeyLimit of nought are reached,
+// by every way of reading alike; any other row, its key a NULL, a text or a
+// blob (which SQLite sorts below or above every number) or a number beyond
+// those bounds, has no place in the order and is passed by as though the
+// table did not hold it. A real counts rounded down, which keeps the keys'
+// order: a column declared REAL holds every key as a real (3.0), and a key
+// with a fraction takes the place of its whole part.
+//
 // Nothing is kept beyond the object, which lives for one lookup.
 class RowsByKey {
 public:
     // One row reached.
     struct Row {
-        qint64 key;      // the order key, as a number to search with
-        QString keyText; // the order key as the directory stores it
-        QString stored;  // the field's value as stored, enciphered
+        qint64 key;     // the order key, a real rounded down
+        QString stored; // the field's value as stored, enciphered
     };
 
     // Below every order key: from() of it gives the first row.
     static constexpr qint64 kBelowEvery = std::numeric_limits<qint64>::min();
-    // Keys are read within these bounds, so that the search's arithmetic on
-    // them never overflows; a directory's keys are far smaller.
+    // Only keys within these bounds are read, so that the search's
+    // arithmetic on them never overflows; a directory's keys are far
+    // smaller.
     static constexpr qint64 kKeyLimit = qint64(1) << 61;
 
     // The rows of `table` by the order key of `field` (the column "_I" +

@@ -783,6 +783,35 @@ private slots:
         QCOMPARE(pool.idleBytes(), block);
     }
 
+    // Results too short to fill a block, released after a long one, let
+    // its blocks go, as the program releases them: once the last eight
+    // results released needed no block, the pool keeps none.
+    void idleRowidBlocksGoAfterShortResults()
+    {
+        constexpr size_t block = RowidBlockPool::kBlockBytes;
+        const QString path = mDir.filePath(QStringLiteral("long.vdb"));
+        QVERIFY(writeSqlFixture(path, QStringLiteral("CREATE TABLE L (v INTEGER);"
+                                                     "WITH RECURSIVE n(i) AS"
+                                                     " (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)"
+                                                     " INSERT INTO L SELECT i FROM n;")));
+        VDatabase db;
+        db.Open(FolderItem(path));
+        VCursorPtr all = db.SqlSelect(QStringLiteral("SELECT v FROM L ORDER BY v"));
+        QVERIFY(all);
+        QCOMPARE(all->RecordCount(), 100000);
+        all.reset();
+        QVERIFY(RowidBlockPool::Shared().idleBytes() >= 6 * block); // six full blocks and a shorter last one
+        for (size_t r = 1; r <= RowidBlockPool::kRecentResults; ++r) {
+            VCursorPtr few = db.SqlSelect(QStringLiteral("SELECT v FROM L WHERE v <= 1000 ORDER BY v"));
+            QVERIFY(few);
+            QCOMPARE(few->RecordCount(), 1000);
+            few.reset();
+            if (r < RowidBlockPool::kRecentResults)
+                QVERIFY(RowidBlockPool::Shared().idleBytes() >= 6 * block);
+        }
+        QCOMPARE(RowidBlockPool::Shared().idleBytes(), size_t(0));
+    }
+
     void cacheSize()
     {
         DatabaseEngine::ShutDown();

@@ -12,6 +12,7 @@
 #include "engine/VDatabase.h"
 #include "engine/DirectoryConventions.h"
 #include "search/FindInCrypt.h"
+#include "search/RowsByKey.h"
 #include "tools/DirectoryBuilder.h"
 #include "tools/OrderKeys.h"
 
@@ -83,44 +84,118 @@ directory::DirectoryContent finderContent()
     return content;
 }
 
-// Adds two tables of the random values that the directory builder would
-// never write: their keys three apart (with the empty value's key 1 kept), as
-// a directory built elsewhere may number them, and their rows in an order of
-// their own. "Gapped" has an index on the key, "Unindexed" has none.
-bool addGappedTables(const QString& path)
+// Tables the directory builder would never write, each a copy of every
+// fifth row of "Gapped": with the keys held as reals or given a fraction
+// (which counts rounded down), or with one more row, entry kOddEntry, whose
+// key takes no part in the order; each with an index on the key and
+// without.
+struct BuiltElsewhere {
+    const char* description;
+    const char* name;
+    const char* keyType; // the key column's declared type
+    const char* keys;    // SQL of the keys, from those of Gapped
+    const char* oddKey;  // SQL of the key of one more row, which takes no part in the order; none if null
+    bool indexed;        // whether an index serves the key
+};
+constexpr qint64 kOddEntry = 1000;
+const BuiltElsewhere kBuiltElsewhere[] = {
+    {"keys held as reals", "RealKeys", "REAL", "_IName", nullptr, true},
+    {"keys held as reals, no index", "RealKeysUnindexed", "REAL", "_IName", nullptr, false},
+    {"keys with a fraction, below nought and above", "FractionKeys", "INTEGER", "_IName - 100.5", nullptr, true},
+    {"keys with a fraction, below nought and above, no index", "FractionKeysUnindexed", "INTEGER", "_IName - 100.5",
+     nullptr, false},
+    {"a text key", "TextKey", "INTEGER", "_IName", "'x'", true},
+    {"a text key, no index", "TextKeyUnindexed", "INTEGER", "_IName", "'x'", false},
+    {"a blob key", "BlobKey", "INTEGER", "_IName", "x'01'", true},
+    {"a blob key, no index", "BlobKeyUnindexed", "INTEGER", "_IName", "x'01'", false},
+    {"a NULL key", "NullKey", "INTEGER", "_IName", "NULL", true},
+    {"a NULL key, no index", "NullKeyUnindexed", "INTEGER", "_IName", "NULL", false},
+    {"a key above the search's bounds", "HugeKey", "INTEGER", "_IName", "9223372036854775807", true},
+    {"a key above the search's bounds, no index", "HugeKeyUnindexed", "INTEGER", "_IName", "9223372036854775807",
+     false},
+    {"a key below the search's bounds", "TinyKey", "INTEGER", "_IName", "-9223372036854775808", true},
+    {"a key below the search's bounds, no index", "TinyKeyUnindexed", "INTEGER", "_IName", "-9223372036854775808",
+     false},
+};
+
+// Writes rows of (_IKEY, Name, _IName) into `table`, each value enciphered
+// as the directory stores it and each key written as SQL.
+class RowWriter {
+public:
+    explicit RowWriter(sqlite3* db) : mDb(db) { mFish.Key(MemoryBlock::FromString(directory::convKey(kName, kOther))); }
+
+    bool write(const QString& table, qint64 entry, const QString& value, const QString& keySql)
+    {
+        const QByteArray sql = QStringLiteral("INSERT INTO [%1] VALUES (?1, ?2, %2)").arg(table, keySql).toUtf8();
+        QString plain = directory::StoredValue(value, true).toString(), stored;
+        mFish.EncryptString(plain, stored);
+        const QByteArray text = stored.toUtf8();
+        sqlite3_stmt* insert = nullptr;
+        bool written = sqlite3_prepare_v2(mDb, sql.constData(), -1, &insert, nullptr) == SQLITE_OK;
+        written = written && sqlite3_bind_int64(insert, 1, entry) == SQLITE_OK
+            && sqlite3_bind_text(insert, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT) == SQLITE_OK
+            && sqlite3_step(insert) == SQLITE_DONE;
+        sqlite3_finalize(insert);
+        return written;
+    }
+
+private:
+    sqlite3* mDb;
+    Blowfish mFish;
+};
+
+bool execute(sqlite3* db, const QString& sql)
 {
-    Blowfish fish;
-    fish.Key(MemoryBlock::FromString(directory::convKey(kName, kOther)));
+    return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Adds the tables the directory builder would never write: "Gapped", the
+// random values with their keys three apart (with the empty value's key 1
+// kept), as a directory built elsewhere may number them, and their rows in
+// an order of their own; "Unindexed", the same with no index on the key;
+// the tables of kBuiltElsewhere made from it; and "Sparse", three values
+// keyed 1, 2 and 1000000.
+bool addTablesBuiltElsewhere(const QString& path)
+{
     const QStringList values = randomValues(300);
     const std::vector<qint32> ranks = directory::RankValues(values, true);
     sqlite3* db = nullptr;
-    bool written = sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
-        && sqlite3_exec(db,
-                        "CREATE TABLE Gapped (_IKEY INTEGER, Name VARCHAR(40), _IName INTEGER);"
-                        "CREATE TABLE Unindexed (_IKEY INTEGER, Name VARCHAR(40), _IName INTEGER);"
-                        "CREATE INDEX [Gapped:_IName] ON Gapped (_IName, _IKEY);",
-                        nullptr, nullptr, nullptr)
-            == SQLITE_OK;
-    for (const char* table : {"Gapped", "Unindexed"}) {
-        sqlite3_stmt* insert = nullptr;
-        const QByteArray sql = QByteArray("INSERT INTO ") + table + " VALUES (?1, ?2, ?3)";
-        written = written && sqlite3_prepare_v2(db, sql.constData(), -1, &insert, nullptr) == SQLITE_OK;
-        for (qsizetype v = values.size() - 1; written && v >= 0; --v) {
-            QString plain = directory::StoredValue(values[v], true).toString(), stored;
-            fish.EncryptString(plain, stored);
-            const QByteArray text = stored.toUtf8();
-            const qint32 rank = ranks[size_t(v)];
-            sqlite3_bind_int64(insert, 1, v);
-            sqlite3_bind_text(insert, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int64(insert, 3, rank == directory::kEmptyOrderKey ? rank : 3 * rank);
-            written = sqlite3_step(insert) == SQLITE_DONE && sqlite3_reset(insert) == SQLITE_OK;
-        }
-        sqlite3_finalize(insert);
+    const auto close = qScopeGuard([&db] { sqlite3_close(db); });
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK
+        || !execute(db, QStringLiteral("BEGIN;"
+                                       "CREATE TABLE Gapped (_IKEY INTEGER, Name VARCHAR(40), _IName INTEGER);"
+                                       "CREATE INDEX [Gapped:_IName] ON Gapped (_IName, _IKEY);"
+                                       "CREATE TABLE Unindexed (_IKEY INTEGER, Name VARCHAR(40), _IName INTEGER);"
+                                       "CREATE TABLE Sparse (_IKEY INTEGER, Name VARCHAR(40), _IName INTEGER);"
+                                       "CREATE INDEX [Sparse:_IName] ON Sparse (_IName, _IKEY);")))
+        return false;
+    RowWriter rows(db);
+    for (qsizetype v = values.size() - 1; v >= 0; --v) {
+        const qint32 rank = ranks[size_t(v)];
+        if (!rows.write(QStringLiteral("Gapped"), v, values[v],
+                        QString::number(rank == directory::kEmptyOrderKey ? rank : 3 * rank)))
+            return false;
     }
-    sqlite3_close(db);
-    return written;
+    if (!execute(db, QStringLiteral("INSERT INTO Unindexed SELECT * FROM Gapped")))
+        return false;
+    for (const BuiltElsewhere& table : kBuiltElsewhere) {
+        const QString name = QString::fromLatin1(table.name);
+        if (!execute(db, QStringLiteral("CREATE TABLE [%1] (_IKEY INTEGER, Name VARCHAR(40), _IName %2);"
+                                        "INSERT INTO [%1] SELECT _IKEY, Name, %3 FROM Gapped WHERE _IKEY % 5 = 0;")
+                             .arg(name, QString::fromLatin1(table.keyType), QString::fromLatin1(table.keys))))
+            return false;
+        // A value that would upset the order were the row in it.
+        if (table.oddKey && !rows.write(name, kOddEntry, QStringLiteral("ZZZZ"), QString::fromLatin1(table.oddKey)))
+            return false;
+        if (table.indexed
+            && !execute(db, QStringLiteral("CREATE INDEX [%1:_IName] ON [%1] (_IName, _IKEY);").arg(name)))
+            return false;
+    }
+    return rows.write(QStringLiteral("Sparse"), 1, QStringLiteral("ADAMS"), QStringLiteral("1"))
+        && rows.write(QStringLiteral("Sparse"), 2, QStringLiteral("BAKER"), QStringLiteral("2"))
+        && rows.write(QStringLiteral("Sparse"), 3, QStringLiteral("CLARK"), QStringLiteral("1000000"))
+        && execute(db, QStringLiteral("COMMIT"));
 }
-
 
 const QString kExactFailure = finderFailure(QStringLiteral("beginning"), 1);
 const QString kPartialFailure = finderFailure(QStringLiteral("begining"), 1);
@@ -213,7 +288,7 @@ private slots:
         QVERIFY(mDir.isValid());
         const QString path = mDir.filePath(QStringLiteral("finder.vdb"));
         directory::DirectoryBuilder::Build(finderContent(), path);
-        QVERIFY(addGappedTables(path));
+        QVERIFY(addTablesBuiltElsewhere(path));
         QVERIFY(app.OpenDirectory(path, kName, kOther));
     }
 
@@ -311,6 +386,110 @@ private slots:
         QTEST(dialogs.messages, "messages");
     }
 
+    // A value equal to the greatest and one beyond every value, by every
+    // operation: the search reaches the greatest key itself, and keys that a
+    // table leaves unused cost no probes when the seek lands beyond them.
+    // Passing over the row keyed 1000000 in Sparse (keys 1, 2 and 1000000)
+    // takes no more probes than three values keyed without gaps would,
+    // ceil(log2(3 + 1)); a search that stops on that row goes down through
+    // the keys left unused below it, within the bound by the span of the
+    // keys, ceil(log2(1000000 - 1 + 2)).
+    void theGreatestValueAndBeyond_data()
+    {
+        QTest::addColumn<QString>("tableName");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("decipherments"); // at most
+
+        // DATA: ADAMS (key 2), BAKER (3), BAKER (3), CLARK (4).
+        // Sparse: ADAMS (1), BAKER (2), CLARK (1000000).
+        struct Table {
+            const char* name;
+            int greatest;
+            int spanBound;
+        };
+        const int passing = 2;
+        for (const Table table : {Table{"DATA", 4, 2}, Table{"Sparse", 1000000, 20}}) {
+            const QString name = QString::fromLatin1(table.name);
+            auto row = [&](const char* operation, const char* value, int result, int decipherments) {
+                QTest::addRow("%s: %s %s", table.name, operation, value)
+                    << name << QString::fromLatin1(operation) << QString::fromLatin1(value) << result << decipherments;
+            };
+            row("Exact", "DAVIS", -table.greatest, passing);
+            row("LastExact", "DAVIS", -table.greatest, passing);
+            row("Partial", "DAVIS", -table.greatest, passing);
+            row("LastPartial", "DAVIS", table.greatest, passing);
+            row("LastPartial", "CLARK", table.greatest, passing);
+            row("LastPartial", "CL", table.greatest, passing);
+            row("Exact", "CLARK", table.greatest, table.spanBound);
+            row("LastExact", "CLARK", table.greatest, table.spanBound);
+            row("Partial", "CL", table.greatest, table.spanBound);
+        }
+    }
+    void theGreatestValueAndBeyond()
+    {
+        QFETCH(QString, tableName);
+        QFETCH(QString, operation);
+        QFETCH(QString, value);
+        QFETCH(int, decipherments);
+        CountingFinder finder(app);
+        finder.m_pDB = app.mDatabase;
+        finder.cryptFish = app.AppFish;
+        finder.OpenTable(tableName);
+        QTEST(lookup(finder, operation, kName, value, 99), "result");
+        QVERIFY2(finder.decipherments <= decipherments,
+                 qPrintable(QStringLiteral("%1 decipherments").arg(finder.decipherments)));
+        QCOMPARE(dialogs.messages, QStringList());
+    }
+
+    // The rows a lookup reaches by key, through index seeks or, with no
+    // index on the key, through the table read in the key's order: from
+    // each key, the row of the first key at or above it, and none beyond the
+    // greatest; a row whose key takes no part in the order is never reached.
+    void rowsByKey_data()
+    {
+        QTest::addColumn<QString>("tableName");
+        QTest::newRow("keys with gaps") << QStringLiteral("Gapped");
+        QTest::newRow("keys with gaps and no index on them") << QStringLiteral("Unindexed");
+        for (const BuiltElsewhere& table : kBuiltElsewhere)
+            QTest::newRow(table.description) << QString::fromLatin1(table.name);
+    }
+    void rowsByKey()
+    {
+        QFETCH(QString, tableName);
+        std::vector<qint64> keys; // of the rows that take part
+        const VCursorPtr stored = app.mDatabase->SqlSelect(
+            QStringLiteral("SELECT [_IName] FROM [%1] WHERE [_IKEY] <> %2").arg(tableName).arg(kOddEntry));
+        QVERIFY(stored);
+        for (bool more = stored->FirstRecord(); more; more = stored->NextRecord())
+            keys.push_back(qint64(std::floor(stored->Field(1)->GetString().toDouble()))); // "3.5": 3, "-3.5": -4
+        std::sort(keys.begin(), keys.end());
+        QVERIFY(keys.size() > 2);
+
+        QList<qint64> sought = {RowsByKey::kBelowEvery, -RowsByKey::kKeyLimit};
+        for (qint64 key = keys.front() - 1; key <= keys.back() + 1; ++key)
+            sought << key;
+        sought << RowsByKey::kKeyLimit << std::numeric_limits<qint64>::max();
+        // Below every key again, once the first seek, which opening the rows
+        // made, is spent.
+        sought << RowsByKey::kBelowEvery << -RowsByKey::kKeyLimit - 1;
+        auto described = [](qint64 key, std::optional<qint64> landed) {
+            const QString row = landed ? QString::number(*landed) : QStringLiteral("none");
+            return QStringLiteral("from %1: %2").arg(key).arg(row);
+        };
+        QStringList expectedLandings, landings;
+        const std::unique_ptr<RowsByKey> rows = RowsByKey::open(*app.mDatabase, tableName, kName);
+        for (const qint64 key : sought) {
+            const auto first = std::lower_bound(keys.begin(), keys.end(), key);
+            expectedLandings << described(key, first != keys.end() ? std::optional<qint64>(*first) : std::nullopt);
+            const std::optional<RowsByKey::Row> row = rows->from(key);
+            landings << described(key, row ? std::optional<qint64>(row->key) : std::nullopt);
+        }
+        QCOMPARE(landings, expectedLandings);
+        QCOMPARE(rows->greatestKey(), std::optional<qint64>(keys.back()));
+    }
+
     // A lookup costs its probes, not a read of the table's order, from the
     // first search on a freshly opened directory on: with no time left for
     // such a read, the lookups still answer, within their decipherments.
@@ -343,7 +522,8 @@ private slots:
     // duplicates, against the answer and the landing worked out from all its
     // rows; and no lookup deciphers more than the binary search needs: on
     // the builder's keys, a bound by the rows; on keys with gaps, by the
-    // span of the keys.
+    // span of the keys. A row whose key takes no part in the order changes
+    // no answer: the lookups answer as on the table without it.
     void everyLookupAgreesWithAllTheRows_data()
     {
         QTest::addColumn<QString>("tableName");
@@ -351,21 +531,27 @@ private slots:
         QTest::newRow("the builder's keys") << QStringLiteral("Random") << true;
         QTest::newRow("keys with gaps") << QStringLiteral("Gapped") << false;
         QTest::newRow("keys with gaps and no index on them") << QStringLiteral("Unindexed") << false;
+        for (const BuiltElsewhere& table : kBuiltElsewhere)
+            QTest::newRow(table.description) << QString::fromLatin1(table.name) << false;
     }
     void everyLookupAgreesWithAllTheRows()
     {
         QFETCH(QString, tableName);
         QFETCH(bool, denseKeys);
         std::vector<Ranked> rows;
-        VCursorPtr stored =
-            app.mDatabase->SqlSelect(QStringLiteral("SELECT [Name], [_IName] FROM [%1]").arg(tableName));
+        VCursorPtr stored = app.mDatabase->SqlSelect(
+            QStringLiteral("SELECT [Name], [_IName] FROM [%1] WHERE [_IKEY] <> %2").arg(tableName).arg(kOddEntry));
         QVERIFY(stored);
+        // Among them the value of the rows whose key takes no part in the
+        // order.
         QStringList targets = {QString(), QStringLiteral("\U0001F600"), QStringLiteral("A\U0001F600"),
-                               QStringLiteral("\u00ff\u00ff\u00ff"), QStringLiteral("!")};
+                               QStringLiteral("\u00ff\u00ff\u00ff"), QStringLiteral("!"), QStringLiteral("ZZZZ")};
         for (bool more = stored->FirstRecord(); more; more = stored->NextRecord()) {
             QString plain;
             app.AppFish->DecryptString(stored->Field(1)->GetString(), plain);
-            rows.push_back({directory::OrderText(plain), qint32(stored->Field(2)->GetString().toInt())});
+            // A key held as a real reads "3.0" or "3.5", and counts as 3;
+            // "-3.5" counts as -4.
+            rows.push_back({directory::OrderText(plain), qint32(std::floor(stored->Field(2)->GetString().toDouble()))});
             targets << plain.toLower() << plain.left(1) << plain.left(2) << plain + u'a';
         }
         targets << randomValues(200);
