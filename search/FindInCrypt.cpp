@@ -115,12 +115,14 @@ qint32 FindInCrypt::find(Operation operation, const QString& field, const QStrin
             // seeks the row of x = the middle of the keys still open and
             // deciphers it; the search then goes on above the key that row
             // really has, so that keys that a directory leaves unused cost
-            // no probe when the seek lands beyond them. A probe at least
-            // halves the keys still open: a lookup makes at most
-            // ceil(log2(greatest - smallest key + 2)) probes, one
-            // decipherment each. On the directory builder's keys, ranks
-            // without gaps, that is ceil(log2(d + 1)) for d distinct values,
-            // at most ceil(log2 n) + 1 for n rows.
+            // no probe when the seek lands beyond them. Below a row kept,
+            // a seek that lands on that same row again only says that the
+            // keys between are unused: the row is not deciphered again. A
+            // probe at least halves the keys still open: a lookup makes at
+            // most ceil(log2(greatest - smallest key + 2)) probes, and
+            // deciphers each row it reaches once. On the directory builder's
+            // keys, ranks without gaps, that is ceil(log2(d + 1)) for d
+            // distinct values, at most ceil(log2 n) + 1 for n rows.
             struct Probe {
                 RowsByKey::Row row;
                 QString value;
@@ -132,6 +134,10 @@ qint32 FindInCrypt::find(Operation operation, const QString& field, const QStrin
                 std::optional<RowsByKey::Row> row = rows->from(mid);
                 if (!row)
                     throw RuntimeException(QStringLiteral("The order keys do not hold together."));
+                if (firstKept && row->key == firstKept->row.key) {
+                    hi = mid;
+                    continue;
+                }
                 const QString value = probe(row->stored);
                 probed = value; // what a failure from here on answers by
                 if (passedOver(value)) {

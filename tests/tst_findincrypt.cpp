@@ -407,24 +407,27 @@ private slots:
         struct Table {
             const char* name;
             int greatest;
-            int spanBound;
         };
-        const int passing = 2;
-        for (const Table table : {Table{"DATA", 4, 2}, Table{"Sparse", 1000000, 20}}) {
+        // The gap below Sparse's greatest key costs no probe: each lookup
+        // deciphers two rows at most, on either table.
+        const int handful = 2;
+        for (const Table table : {Table{"DATA", 4}, Table{"Sparse", 1000000}}) {
             const QString name = QString::fromLatin1(table.name);
             auto row = [&](const char* operation, const char* value, int result, int decipherments) {
                 QTest::addRow("%s: %s %s", table.name, operation, value)
                     << name << QString::fromLatin1(operation) << QString::fromLatin1(value) << result << decipherments;
             };
-            row("Exact", "DAVIS", -table.greatest, passing);
-            row("LastExact", "DAVIS", -table.greatest, passing);
-            row("Partial", "DAVIS", -table.greatest, passing);
-            row("LastPartial", "DAVIS", table.greatest, passing);
-            row("LastPartial", "CLARK", table.greatest, passing);
-            row("LastPartial", "CL", table.greatest, passing);
-            row("Exact", "CLARK", table.greatest, table.spanBound);
-            row("LastExact", "CLARK", table.greatest, table.spanBound);
-            row("Partial", "CL", table.greatest, table.spanBound);
+            row("Exact", "DAVIS", -table.greatest, handful);
+            row("LastExact", "DAVIS", -table.greatest, handful);
+            row("Partial", "DAVIS", -table.greatest, handful);
+            row("LastPartial", "DAVIS", table.greatest, handful);
+            row("LastPartial", "CLARK", table.greatest, handful);
+            row("LastPartial", "CL", table.greatest, handful);
+            // Found on the greatest key: the seeks below it land on that
+            // same row until they reach the keys below the gap.
+            row("Exact", "CLARK", table.greatest, handful);
+            row("LastExact", "CLARK", table.greatest, handful);
+            row("Partial", "CL", table.greatest, handful);
         }
     }
     void theGreatestValueAndBeyond()
