@@ -68,7 +68,9 @@ QByteArray directoryEntry(const QString& name, char type, quint32 right, quint32
 QByteArray zipArchive(const QList<std::pair<QByteArray, QByteArray>>& entries)
 {
     QByteArray file, directory;
-    for (const auto& [name, content] : entries) {
+    for (const auto& entry : entries) {
+        const QByteArray& name = entry.first;
+        const QByteArray& content = entry.second;
         const quint32 offset = quint32(file.size());
         const auto common = [&](QByteArray& out) {
             put<quint16>(out, 10);   // version needed
