@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <fcntl.h>
+#include <unistd.h>
 
 class TestLinkPolicy : public QObject {
     Q_OBJECT
@@ -18,10 +20,14 @@ private:
     QTemporaryDir mDir;
 
     QString path(const QString& name) const { return mDir.filePath(name); }
+    // The bytes of a file's name that are no UTF-8 text.
+    QByteArray rawName() const { return QFile::encodeName(path(QStringLiteral("Directory/Media/paper"))) + "\xff.pdf"; }
     FolderItem directory() const { return FolderItem(path(QStringLiteral("Directory"))); }
 
 private slots:
     void initTestCase() { QVERIFY(QDir().mkpath(path(QStringLiteral("Directory/Media")))); }
+    // A name that is no text is beyond Qt's own removal of the folder.
+    void cleanupTestCase() { ::unlink(rawName().constData()); }
 
     // The page a link names, as written on the page. The name is URL text:
     // its escapes stand for the characters of the file's name.
@@ -276,6 +282,19 @@ private slots:
         QVERIFY(makeItem(path(QStringLiteral("elsewhere/notes.txt")), QStringLiteral("file"), "Elsewhere.\n"));
         QVERIFY(QFile::link(path(QStringLiteral("elsewhere/inner")), path(QStringLiteral("Directory/Media/away"))));
         QTest::newRow("climbing out from where a link leads") << media + "away/../notes.txt" << false;
+        // A URL's bytes that are no UTF-8 text, read as text, would name the
+        // directory's own PDF; the desktop opens the file of those very bytes.
+        const QByteArray pdf = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n";
+        QVERIFY(makeItem(path(QStringLiteral("Directory/Media/paper\uFFFD.pdf")), QStringLiteral("file"), pdf));
+        const QByteArray raw = rawName();
+        QFile program(QCoreApplication::applicationFilePath());
+        QVERIFY(program.open(QIODevice::ReadOnly));
+        const QByteArray programBytes = program.readAll();
+        const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(fd >= 0 && ::write(fd, programBytes.constData(), size_t(programBytes.size())) == programBytes.size());
+        ::close(fd);
+        QTest::newRow("name the text would give") << media + "paper%EF%BF%BD.pdf" << true;
+        QTest::newRow("name bytes that are no text") << media + "paper%FF.pdf" << false;
         QTest::newRow("file of another machine") << "file://server/share/notes.txt" << false;
         QTest::newRow("another program's scheme") << "vnc://example.org" << false;
         QTest::newRow("external page") << "ext://maps" << false;

@@ -20,6 +20,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <unistd.h>
 
 // Lets a test end the program more than once: the application reports the
 // first unhandled failure of a run only.
@@ -514,6 +515,60 @@ private slots:
                                 "own fetch refused, frame refused, own frame refused, directory frame Maps, "
                                 "directory text frame refused, object refused, picture 24"));
         QCOMPARE(mDialogs.openedUrls, QStringList());
+    }
+
+    // A file's name is bytes, and a URL may carry bytes that are no UTF-8
+    // text ("%FF"): read as text they would name another file, here a page
+    // of the directory, while the engine opens the file of those very bytes,
+    // here a link out of the disc. Such a name shows nothing; the page of the
+    // name the text would give shows as any page of the directory does.
+    void aNameThatIsNoTextShowsNothing()
+    {
+        const QByteArray media = QFile::encodeName(this->media(QString()));
+        writeFile(mFixture.folder.filePath(QStringLiteral("outside.htm")), "<html><body>TOPSECRET</body></html>");
+        writeFile(mFixture.folder.filePath(QStringLiteral("outside.js")), "var outside = 'TOPSECRET';\n");
+        // Qt cannot name these files to remove them with their folder.
+        const auto removeRaw = qScopeGuard([media] {
+            for (const char* suffix : {".htm", ".js"})
+                ::unlink((media + "bytes\xff" + suffix).constData());
+        });
+        for (const char* suffix : {".htm", ".js"}) {
+            const QByteArray raw = media + "bytes\xff" + suffix;
+            ::unlink(raw.constData());
+            QCOMPARE(::symlink(QFile::encodeName(mFixture.folder.filePath(QStringLiteral("outside") + QLatin1String(suffix))).constData(),
+                               raw.constData()),
+                     0);
+        }
+        writeFile(this->media(QStringLiteral("bytes\uFFFD.htm")), "<html><body>decoy</body></html>");
+        writeFile(this->media(QStringLiteral("bytes\uFFFD.js")), "var outside = 'decoy';\n");
+        const QString script = QStringLiteral(R"(
+            function frame(url) {
+                return new Promise(function (done) {
+                    var frame = document.createElement('iframe');
+                    frame.onload = function () {
+                        try { done(frame.contentDocument.body.textContent); } catch (e) { done('refused'); }
+                    };
+                    frame.src = url;
+                    document.body.appendChild(frame);
+                });
+            }
+            Promise.all([frame('bytes%FF.htm'), frame('bytes%EF%BF%BD.htm')]).then(function (texts) {
+                var shown = texts.map(function (text) { return text === '' ? 'refused' : text; });
+                outcome = 'script ' + (typeof outside === 'undefined' ? 'refused' : outside) + ', frames ' + shown.join(' and ');
+                document.title = 'done';
+            });
+        )");
+        const QString page = this->media(QStringLiteral("bytes.htm"));
+        writeFile(page, "<html><body><script src=\"bytes%FF.js\"></script><script>var outcome = '';"
+                        + script.toUtf8() + "</script></body></html>");
+
+        wnd_Main& window = openWindow();
+        showPage(window, page);
+        HTMLViewer& viewer = window.WebkitMBS1();
+        for (int tries = 0; tries < 50 && evaluate(viewer, QStringLiteral("document.title")) != QStringLiteral("done"); ++tries)
+            RunEventLoop(100);
+        QCOMPARE(evaluate(viewer, QStringLiteral("outcome")).toString(),
+                 QStringLiteral("script refused, frames refused and decoy"));
     }
 
     // What the page's script starts beside itself reads no local file

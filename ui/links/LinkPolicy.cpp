@@ -182,6 +182,20 @@ QString WithoutAttachments(const QString& mailLink)
     return kept.isEmpty() ? address : address + u'?' + kept.join(u'&');
 }
 
+QString ExactPath(const QUrl& url)
+{
+    const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    const QString path = QFile::decodeName(bytes);
+    return QFile::encodeName(path) == bytes ? path : QString();
+}
+
+QString LocalFilePath(const QUrl& url)
+{
+    if (url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0 || !url.host().isEmpty())
+        return {};
+    return ExactPath(url);
+}
+
 bool IsInside(const QString& path, const QList<FolderItem>& folders)
 {
     // "." and ".." are refused, not worked out: after a link, ".." climbs
@@ -230,7 +244,8 @@ bool MayOpenInSystem(const QString& url, const QList<FolderItem>& directoryFolde
         return true;
     if (scheme != QLatin1String("file") || !parsed.host().isEmpty())
         return false;
-    return IsDirectoryDocument(parsed.toLocalFile(), directoryFolders);
+    const QString path = LocalFilePath(parsed);
+    return !path.isEmpty() && IsDirectoryDocument(path, directoryFolders);
 }
 
 } // namespace LinkPolicy

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 // What the main window does with the links of the pages it shows, decided
 // from the URL alone: which links go to the system, which external page a
@@ -35,6 +36,16 @@ bool ShowsAllEntries(const QString& url);
 // mail programs follow to put a local file into the message; everything
 // else stays exactly as written.
 QString WithoutAttachments(const QString& mailLink);
+
+// The path a URL carries, as the bytes of a file's name: its %-escapes
+// undone. Empty when those bytes are no UTF-8 text: the program would read
+// them as the name of another file than the one the web engine or the
+// desktop opens by them, and judge that other file.
+QString ExactPath(const QUrl& url);
+// The local file a "file:" URL names for whoever opens it, by ExactPath;
+// empty for any other URL, for a file of another machine, and for bytes
+// that are no UTF-8 text.
+QString LocalFilePath(const QUrl& url);
 
 // Whether the file, links resolved, lies inside one of the folders; a path
 // holding "." or ".." never does.

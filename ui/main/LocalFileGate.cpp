@@ -7,17 +7,21 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
 using Type = QWebEngineUrlRequestInfo;
 
-// The local file a URL names; empty for anything else.
-QString localPath(const QUrl& url)
+// The local file a URL names, as the engine opens it; none for a URL of
+// another kind. A file's URL whose bytes name no file the gate can judge
+// gives an empty path, which no folder holds.
+std::optional<QString> localPath(const QUrl& url)
 {
-    if (url.isLocalFile())
-        return url.toLocalFile();
-    return PageFileScheme::PathOf(url);
+    if (url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0)
+        return LinkPolicy::LocalFilePath(url);
+    const QString page = PageFileScheme::PathOf(url);
+    return page.isEmpty() ? std::nullopt : std::optional<QString>(page);
 }
 
 bool hasSuffix(const QString& path, std::initializer_list<QLatin1String> suffixes)
@@ -69,10 +73,10 @@ LocalFileGate::LocalFileGate(Folders directoryFolders, QObject* parent)
 
 void LocalFileGate::interceptRequest(QWebEngineUrlRequestInfo& info)
 {
-    const QString path = localPath(info.requestUrl());
-    if (path.isEmpty())
+    const std::optional<QString> path = localPath(info.requestUrl());
+    if (!path)
         return;
     bool allowed = false;
-    CallFromEngine([&] { allowed = mayLoad(path, info.resourceType(), mDirectoryFolders); });
+    CallFromEngine([&] { allowed = mayLoad(*path, info.resourceType(), mDirectoryFolders); });
     info.block(!allowed);
 }

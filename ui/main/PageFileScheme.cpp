@@ -51,7 +51,7 @@ QString PageFileScheme::PathOf(const QUrl& url)
 {
     if (url.scheme() != QLatin1String(kName) || url.host() != kHost)
         return {};
-    return url.path(QUrl::FullyDecoded);
+    return LinkPolicy::ExactPath(url);
 }
 
 void PageFileScheme::ServeAsPage(const QString& path)

@@ -32,7 +32,8 @@ public:
     static void Register();
     // The scheme's URL for the file at `path`.
     static QUrl UrlOf(const QString& path);
-    // The path of the file a URL of the scheme names; empty for any other URL.
+    // The path of the file a URL of the scheme names; empty for any other
+    // URL, and for one whose bytes are no UTF-8 text.
     static QString PathOf(const QUrl& url);
 
     // The directory's own folders, asked at each request for a file that
