@@ -242,6 +242,7 @@ private slots:
         // What the links of the tests' pages lead to, beside the disc's own pages.
         writeFile(media(QStringLiteral("External/e_CityMap.htm")), "<html><body>City map</body></html>");
         writeFile(media(QStringLiteral("External/e_City Map.htm")), "<html><body>City map</body></html>");
+        writeFile(media(QStringLiteral("External/e_Zo\u00eb.htm")), "<html><body>Zoe</body></html>");
         writeFile(media(QStringLiteral("launcher.desktop")),
                   "[Desktop Entry]\nType=Application\nName=Launcher\nExec=sh -c 'touch /tmp/launched'\n");
         QFile program(QCoreApplication::applicationFilePath());
@@ -256,6 +257,10 @@ private slots:
         writeFile(mFixture.folder.filePath(QStringLiteral("secret.txt")), "TOPSECRET\n");
         QFile::remove(media(QStringLiteral("External/e_Secret.htm")));
         QVERIFY(QFile::link(mFixture.folder.filePath(QStringLiteral("secret.txt")), media(QStringLiteral("External/e_Secret.htm"))));
+        // "Ä¡" in ISO Latin-1, as the page's URL carries it, reads as "ġ" in UTF-8.
+        writeFile(media(QStringLiteral("External/e_\u00c4\u00a1.htm")), "<html><body>Two letters</body></html>");
+        QFile::remove(media(QStringLiteral("External/e_\u0121.htm")));
+        QVERIFY(QFile::link(mFixture.folder.filePath(QStringLiteral("secret.txt")), media(QStringLiteral("External/e_\u0121.htm"))));
     }
 
     void init()
@@ -334,6 +339,11 @@ private slots:
                                     << QStringList{FileURLConverter(external.Child(QStringLiteral("e_ps.htm"))).URL};
         QTest::newRow("trailing slash") << QByteArray("href=\"ext://maps/\"") << QStringList();
         QTest::newRow("external page leading out of the disc") << QByteArray("href=\"ext://Secret\"") << QStringList();
+        QTest::newRow("external page whose URL names another file")
+            << QByteArray("href=\"ext://%C3%84%C2%A1\"") << QStringList();
+        QTest::newRow("external page named with a letter beyond ASCII")
+            << QByteArray("href=\"ext://Zo%C3%AB\"")
+            << QStringList{FileURLConverter(external.Child(QStringLiteral("e_Zo\u00eb.htm"))).URL};
         QTest::newRow("encoded blank") << QByteArray("href=\"ext://City%20Map\"") << QStringList{cityMap};
         QTest::newRow("blank as written") << QByteArray("href=\" ext://City Map \"") << QStringList{cityMap};
         QTest::newRow("in a new window") << QByteArray("href=\"ext://CityMap\" target=\"_blank\"")

@@ -26,10 +26,15 @@ bool MyUIEvents::Event_decidePolicyForNavigationAction(const WebNavigationAction
     } else if (LinkPolicy::IsExternalLink(url)) {
         // A name that would lead out of the External folder names no page;
         // a page that is there, a link included, must be a document of the
-        // directory, not a program or a file a link leads to elsewhere.
+        // directory, not a program or a file a link leads to elsewhere. The
+        // system opens the file its URL names read back: a name whose ISO
+        // Latin-1 bytes also read as UTF-8 would name another file than the
+        // one judged, and the page is not handed over.
         const FolderItem page = LinkPolicy::ExternalPage(mServices.MediaFolder(), LinkPolicy::PolicyPageName(url));
-        if (!page.IsNull() && (!page.Present() || LinkPolicy::IsDirectoryDocument(page.NativePath(), PageFolders())))
-            ShowURL(FileURLConverter(page).URL);
+        const QString pageUrl = page.IsNull() ? QString() : FileURLConverter(page).URL;
+        if (!page.IsNull() && FileURLConverter(pageUrl, true).File == page
+            && (!page.Present() || LinkPolicy::IsDirectoryDocument(page.NativePath(), PageFolders())))
+            ShowURL(pageUrl);
     }
     return false;
 }
