@@ -23,22 +23,24 @@ void App::InitValentina()
     DatabaseEngine::DebugLevel(0);
 }
 
-std::optional<QString> App::folderOutsideDirectory() const
+std::optional<QString> App::outsideDirectory(const FolderItem& databaseFile) const
 {
-    // The folders the settings name may be links, as a disc keeps them; a
-    // link that leads out of the folder of vt.ini would make whatever lies
-    // there the directory's own, to its pages and their scripts.
+    // The folders and the file the settings name may be links, as a disc
+    // keeps them; a link that leads out of the folder of vt.ini would make
+    // whatever lies there the directory's own, to its pages and their
+    // scripts.
     const FolderItem top = mResourceFolder.Resolved();
     if (top.IsNull() || top.Parent().IsNull())
         return QStringLiteral("the folder %1 that holds vt.ini is the top of the volume").arg(mResourceFolder.NativePath());
     const std::pair<const char*, const FolderItem&> named[] = {{"database folder", mDatabaseFolder},
+                                                                {"database file", databaseFile},
                                                                 {"media folder", mMediaFolder}};
-    for (const auto& [what, folder] : named) {
-        if (!folder.Present() || folder.Resolved() == top || top.Holds(folder))
+    for (const auto& [what, item] : named) {
+        if (!item.Present() || item.Resolved() == top || top.Holds(item))
             continue;
-        const FolderItem leadsTo = folder.Resolved();
+        const FolderItem leadsTo = item.Resolved();
         return QStringLiteral("the %1 %2 leads to %3, outside %4, the folder that holds vt.ini")
-            .arg(QLatin1String(what), folder.NativePath(),
+            .arg(QLatin1String(what), item.NativePath(),
                  leadsTo.IsNull() ? QStringLiteral("nothing") : leadsTo.NativePath(), top.NativePath());
     }
     return std::nullopt;
@@ -61,7 +63,7 @@ bool App::OpenDatabase()
         Quit(0);
         return false;
     };
-    if (const std::optional<QString> outside = folderOutsideDirectory())
+    if (const std::optional<QString> outside = outsideDirectory(file))
         return cannotOpen(kCannotOpen, *outside);
     mDatabase = std::make_shared<VDatabase>(0);
     mDatabase->Open(file);

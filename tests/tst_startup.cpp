@@ -325,6 +325,11 @@ private slots:
         QTest::newRow("media linked to nothing") << QStringList{"Media", "../missing"} << "media folder Media" << QString();
         QTest::newRow("database folder linked beside the disc")
             << QStringList{"Data", "../outside"} << "database folder Data" << "../outside";
+        QTest::newRow("database file linked beside the disc")
+            << QStringList{"Data/start.vdb", "../../outside/start.vdb"} << "database file Data/start.vdb"
+            << "../outside/start.vdb";
+        QTest::newRow("database file linked to a file of the disc")
+            << QStringList{"Data/start.vdb", "../Volumes/One/start.vdb"} << QString() << QString();
     }
     // A disc's folders may be links, as a CD keeps them. Only those that stay
     // inside the disc are the directory's; one that leads out would make
@@ -343,11 +348,14 @@ private slots:
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("DatabaseFolder=Data\rDatabaseFile=start.vdb\rMediaFolder=Media\r");
         ini.close();
+        if (!links.contains(QStringLiteral("Data")))
+            QVERIFY(disc.mkdir(QStringLiteral("Data")));
         for (qsizetype l = 0; l < links.size(); l += 2)
             QVERIFY(QFile::link(links[l + 1], disc.filePath(links[l])));
-        if (!QFileInfo(disc.filePath(QStringLiteral("Data"))).isSymLink())
-            QVERIFY(disc.mkdir(QStringLiteral("Data")));
-        directory::DirectoryBuilder::Build(smallDirectory(), disc.filePath(QStringLiteral("Data/start.vdb")));
+        // The directory is built where the settings' name leads.
+        const QFileInfo database(disc.filePath(QStringLiteral("Data/start.vdb")));
+        directory::DirectoryBuilder::Build(smallDirectory(),
+                                           database.isSymLink() ? database.symLinkTarget() : database.filePath());
         FolderItem::OverrideBundleResourceFolder(FolderItem(disc.filePath(QStringLiteral("Vantorra.app/Contents/Resources"))));
         RecordingDialogs dialogs;
         FakeClock clock;
