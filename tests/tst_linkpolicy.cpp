@@ -264,24 +264,25 @@ private slots:
     void newWindows_data()
     {
         QTest::addColumn<QString>("url");
-        QTest::addColumn<bool>("handedOver");
+        QTest::addColumn<QString>("handed"); // empty for nothing
         QVERIFY(makeItem(path(QStringLiteral("Directory/Media/notes.txt")), QStringLiteral("file"), "Notes.\n"));
         QVERIFY(makeItem(path(QStringLiteral("Directory/Media/start.desktop")), QStringLiteral("file"), "[Desktop Entry]\n"));
         QVERIFY(makeItem(path(QStringLiteral("outside.txt")), QStringLiteral("file"), "Outside.\n"));
         const QString media = QUrl::fromLocalFile(path(QStringLiteral("Directory/Media/"))).toString();
-        QTest::newRow("web page") << "https://www.example.org/guild" << true;
-        QTest::newRow("web page without a host") << "http:/guild" << false;
-        QTest::newRow("mail") << "mailto:office@guild.example" << true;
-        QTest::newRow("document of the directory") << media + "notes.txt" << true;
-        QTest::newRow("launcher of the directory") << media + "start.desktop" << false;
-        QTest::newRow("file outside the directory") << QUrl::fromLocalFile(path(QStringLiteral("outside.txt"))).toString() << false;
-        QTest::newRow("climbing out") << media + "../../outside.txt" << false;
+        const QString notes = media + "notes.txt";
+        QTest::newRow("web page") << "https://www.example.org/guild" << "https://www.example.org/guild";
+        QTest::newRow("web page without a host") << "http:/guild" << QString();
+        QTest::newRow("mail") << "mailto:office@guild.example" << "mailto:office@guild.example";
+        QTest::newRow("document of the directory") << notes << notes;
+        QTest::newRow("launcher of the directory") << media + "start.desktop" << QString();
+        QTest::newRow("file outside the directory") << QUrl::fromLocalFile(path(QStringLiteral("outside.txt"))).toString() << QString();
+        QTest::newRow("climbing out") << media + "../../outside.txt" << QString();
         // ".." after a link climbs from where the link leads, out of the
         // directory, though the same name without the link stays inside.
         QVERIFY(QDir().mkpath(path(QStringLiteral("elsewhere/inner"))));
         QVERIFY(makeItem(path(QStringLiteral("elsewhere/notes.txt")), QStringLiteral("file"), "Elsewhere.\n"));
         QVERIFY(QFile::link(path(QStringLiteral("elsewhere/inner")), path(QStringLiteral("Directory/Media/away"))));
-        QTest::newRow("climbing out from where a link leads") << media + "away/../notes.txt" << false;
+        QTest::newRow("climbing out from where a link leads") << media + "away/../notes.txt" << QString();
         // A URL's bytes that are no UTF-8 text, read as text, would name the
         // directory's own PDF; the desktop opens the file of those very bytes.
         const QByteArray pdf = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n";
@@ -293,17 +294,21 @@ private slots:
         const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         QVERIFY(fd >= 0 && ::write(fd, programBytes.constData(), size_t(programBytes.size())) == programBytes.size());
         ::close(fd);
-        QTest::newRow("name the text would give") << media + "paper%EF%BF%BD.pdf" << true;
-        QTest::newRow("name bytes that are no text") << media + "paper%FF.pdf" << false;
-        QTest::newRow("file of another machine") << "file://server/share/notes.txt" << false;
-        QTest::newRow("another program's scheme") << "vnc://example.org" << false;
-        QTest::newRow("external page") << "ext://maps" << false;
+        QTest::newRow("name the text would give") << media + "paper%EF%BF%BD.pdf" << media + "paper%EF%BF%BD.pdf";
+        QTest::newRow("name bytes that are no text") << media + "paper%FF.pdf" << QString();
+        QTest::newRow("file of another machine") << "file://server/share/notes.txt" << QString();
+        QTest::newRow("another program's scheme") << "vnc://example.org" << QString();
+        QTest::newRow("external page") << "ext://maps" << QString();
+        // The desktop's opener may read a query or a fragment as part of the
+        // file's name and climb out of it: the document goes without them.
+        QTest::newRow("document with a query") << notes + "?/../start.desktop" << notes;
+        QTest::newRow("document with a fragment") << notes + "#/../../../outside.txt" << notes;
     }
     void newWindows()
     {
         QFETCH(QString, url);
-        QFETCH(bool, handedOver);
-        QCOMPARE(LinkPolicy::MayOpenInSystem(url, {directory()}), handedOver);
+        QFETCH(QString, handed);
+        QCOMPARE(LinkPolicy::NewWindowUrl(url, {directory()}).value_or(QString()), handed);
     }
 };
 

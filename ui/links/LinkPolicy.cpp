@@ -234,18 +234,18 @@ bool IsDirectoryDocument(const QString& path, const QList<FolderItem>& directory
     return IsInside(path, directoryFolders) && IsDocument(FolderItem(path));
 }
 
-bool MayOpenInSystem(const QString& url, const QList<FolderItem>& directoryFolders)
+std::optional<QString> NewWindowUrl(const QString& url, const QList<FolderItem>& directoryFolders)
 {
     const QUrl parsed(url);
     const QString scheme = parsed.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        return !parsed.host().isEmpty();
+    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !parsed.host().isEmpty())
+        return url;
     if (scheme == QLatin1String("mailto"))
-        return true;
-    if (scheme != QLatin1String("file") || !parsed.host().isEmpty())
-        return false;
+        return url;
     const QString path = LocalFilePath(parsed);
-    return !path.isEmpty() && IsDirectoryDocument(path, directoryFolders);
+    if (path.isEmpty() || !IsDirectoryDocument(path, directoryFolders))
+        return std::nullopt;
+    return QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded());
 }
 
 } // namespace LinkPolicy

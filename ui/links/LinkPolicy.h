@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <optional>
 
 // What the main window does with the links of the pages it shows, decided
 // from the URL alone: which links go to the system, which external page a
@@ -69,9 +70,12 @@ bool IsDocument(const FolderItem& file);
 // its folders, links resolved, and a document.
 bool IsDirectoryDocument(const QString& path, const QList<FolderItem>& directoryFolders);
 
-// Whether a page's request for a new window may hand its URL to the system:
-// web pages (http, https), mail links, and documents inside the directory's
-// own folders. Anything else could start an arbitrary program of the desktop.
-bool MayOpenInSystem(const QString& url, const QList<FolderItem>& directoryFolders);
+// What a page's request for a new window hands to the system, if anything:
+// a web page (http, https) or a mail link as written, and a document inside
+// the directory's own folders by its file's own URL, nothing more. Anything
+// else could start an arbitrary program of the desktop; and the desktop's
+// opener may read a file URL's query or fragment as part of the file's name,
+// "?/../" included, and open another file than the one judged.
+std::optional<QString> NewWindowUrl(const QString& url, const QList<FolderItem>& directoryFolders);
 
 } // namespace LinkPolicy

@@ -24,11 +24,17 @@ std::optional<QString> localPath(const QUrl& url)
     return page.isEmpty() ? std::nullopt : std::optional<QString>(page);
 }
 
+// Whether the file is named so, and so is the file it leads to when it is a
+// link: the name decides how the engine reads it, and a link named as a page
+// could lead to any other file of the directory.
 bool hasSuffix(const QString& path, std::initializer_list<QLatin1String> suffixes)
 {
-    const QString suffix = QFileInfo(path).suffix();
-    return std::any_of(suffixes.begin(), suffixes.end(),
-                       [&](QLatin1String wanted) { return suffix.compare(wanted, Qt::CaseInsensitive) == 0; });
+    const auto named = [&suffixes](const QString& name) {
+        const QString suffix = QFileInfo(name).suffix();
+        return std::any_of(suffixes.begin(), suffixes.end(),
+                           [&](QLatin1String wanted) { return suffix.compare(wanted, Qt::CaseInsensitive) == 0; });
+    };
+    return named(path) && named(QFileInfo(path).canonicalFilePath());
 }
 
 bool mayLoad(const QString& path, Type::ResourceType type, const LocalFileGate::Folders& directoryFolders)

@@ -43,8 +43,10 @@ bool MyUIEvents::Event_decidePolicyForNewWindowAction(const WebNavigationAction&
 {
     // Only web pages, mail and the directory's own documents go to the
     // system: a page must never start a program of the desktop.
-    if (action.byUser && LinkPolicy::MayOpenInSystem(action.OriginalURL, PageFolders()))
-        ShowURL(action.OriginalURL);
+    if (!action.byUser)
+        return false;
+    if (const std::optional<QString> url = LinkPolicy::NewWindowUrl(action.OriginalURL, PageFolders()))
+        ShowURL(*url);
     return false;
 }
 
