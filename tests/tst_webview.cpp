@@ -217,6 +217,18 @@ private:
 
     QString media(const QString& name) const { return mFixture.disc->media.NativePath() + u'/' + name; }
 
+    // Shows the page, whose script sets the title "done" once it has tried
+    // what it tries, and answers what `expression` then gives.
+    QString outcomeOf(const QString& page, const QString& expression)
+    {
+        wnd_Main& window = openWindow();
+        showPage(window, page);
+        HTMLViewer& viewer = window.WebkitMBS1();
+        for (int tries = 0; tries < 100 && evaluate(viewer, QStringLiteral("document.title")) != QStringLiteral("done"); ++tries)
+            RunEventLoop(100);
+        return evaluate(viewer, expression).toString();
+    }
+
     // Clicks the element the selector finds, where the page shows it.
     static void clickElement(HTMLViewer& viewer, const QString& selector)
     {
@@ -533,12 +545,7 @@ private slots:
                             + media(QStringLiteral("linked.js")).toUtf8() + "\"></script><script>"
                             + script.toUtf8() + "</script></body></html>");
 
-        wnd_Main& window = openWindow();
-        showPage(window, page);
-        HTMLViewer& viewer = window.WebkitMBS1();
-        for (int tries = 0; tries < 50 && evaluate(viewer, QStringLiteral("document.title")) != QStringLiteral("done"); ++tries)
-            RunEventLoop(100);
-        QCOMPARE(evaluate(viewer, QStringLiteral("outcome.join(', ')")).toString(),
+        QCOMPARE(outcomeOf(page, QStringLiteral("outcome.join(', ')")),
                  QStringLiteral("xhr refused, own xhr refused, directory xhr refused, script refused, fetch refused, "
                                 "own fetch refused, frame refused, own frame refused, directory frame Maps, "
                                 "directory text frame refused, object refused, text named as a page refused, "
@@ -582,13 +589,7 @@ private slots:
         writeFile(page, "<html><body><script src=\"bytes%FF.js\"></script><script>var outcome = '';"
                         + script.toUtf8() + "</script></body></html>");
 
-        wnd_Main& window = openWindow();
-        showPage(window, page);
-        HTMLViewer& viewer = window.WebkitMBS1();
-        for (int tries = 0; tries < 50 && evaluate(viewer, QStringLiteral("document.title")) != QStringLiteral("done"); ++tries)
-            RunEventLoop(100);
-        QCOMPARE(evaluate(viewer, QStringLiteral("outcome")).toString(),
-                 QStringLiteral("script refused, frames refused and decoy"));
+        QCOMPARE(outcomeOf(page, QStringLiteral("outcome")), QStringLiteral("script refused, frames refused and decoy"));
     }
 
     // What the page's script starts beside itself reads no local file
@@ -677,12 +678,7 @@ private slots:
         writeFile(media(QStringLiteral("worker.js")), "(" + reader.toUtf8() + ")()");
         writeFile(page, "<html><body><script>" + script.toUtf8() + "</script></body></html>");
 
-        wnd_Main& window = openWindow();
-        showPage(window, page);
-        HTMLViewer& viewer = window.WebkitMBS1();
-        for (int tries = 0; tries < 100 && evaluate(viewer, QStringLiteral("document.title")) != QStringLiteral("done"); ++tries)
-            RunEventLoop(100);
-        QCOMPARE(evaluate(viewer, QStringLiteral("outcome.join(', ')")).toString(),
+        QCOMPARE(outcomeOf(page, QStringLiteral("outcome.join(', ')")),
                  QStringLiteral("dedicated worker 8 tried, none read, nested worker 8 tried, none read, "
                                 "shared worker not offered, service worker refused: TypeError"));
         // The switch that keeps shared workers off was the engine's alone: the
