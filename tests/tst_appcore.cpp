@@ -73,6 +73,19 @@ private slots:
                  QStringList{QStringLiteral("Error opening database.  Error #14 : unable to open database file")});
     }
 
+    // Settings found at the top of the volume would make every file of the
+    // computer the directory's own: the directory is refused.
+    void settingsAtTheTopOfTheVolume()
+    {
+        RecordingDialogs dialogs;
+        state.mResourceFolder = state.mDatabaseFolder = state.mMediaFolder = FolderItem(QStringLiteral("/"));
+        state.mDatabaseFile = QStringLiteral("nowhere.vdb");
+        QVERIFY(!AppTestAccess::OpenDatabase(app));
+        QVERIFY(app.Quitting());
+        QCOMPARE(dialogs.messages, QStringList{QStringLiteral("Error opening database.  Error #14 : the folder / that "
+                                                              "holds vt.ini is the top of the volume")});
+    }
+
     void databaseFileThatCannotBeNamed()
     {
         RecordingDialogs dialogs;

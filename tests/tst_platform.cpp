@@ -6,6 +6,7 @@
 #include "platform/FolderItem.h"
 #include "platform/PrivateFolder.h"
 #include "platform/RuntimeException.h"
+#include "platform/StopSignals.h"
 #include "platform/TextStream.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -181,6 +183,34 @@ private slots:
         QCOMPARE(left, (QStringList{name, QStringLiteral("moved")}));
         QCOMPARE(QDir(top.filePath(QStringLiteral("moved"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
                  QStringList());
+    }
+
+    // A stop signal reaches the event loop as stopAsked; one the program was
+    // started with ignored (nohup, a job in the background) stays ignored;
+    // when the object goes, each signal has its action from before again.
+    void stopSignals()
+    {
+        const auto handlerOf = [](int signal) {
+            struct sigaction now {};
+            ::sigaction(signal, nullptr, &now);
+            return now.sa_handler;
+        };
+        const auto termBefore = handlerOf(SIGTERM); // the test runner's own
+        const auto ignoredBefore = std::signal(SIGHUP, SIG_IGN);
+        const auto restore = qScopeGuard([ignoredBefore] { std::signal(SIGHUP, ignoredBefore); });
+        {
+            platform::StopSignals stops;
+            QSignalSpy asked(&stops, &platform::StopSignals::stopAsked);
+            QVERIFY(handlerOf(SIGHUP) == SIG_IGN);
+            QCOMPARE(::raise(SIGHUP), 0);
+            QCOMPARE(::raise(SIGTERM), 0);
+            QVERIFY(asked.wait(5000));
+            QCOMPARE(asked.size(), 1);
+            QCOMPARE(asked.first().first().toInt(), int(SIGTERM));
+            QVERIFY(handlerOf(SIGTERM) != termBefore);
+        }
+        QVERIFY(handlerOf(SIGTERM) == termBefore);
+        QVERIFY(handlerOf(SIGHUP) == SIG_IGN);
     }
 
     // A parent that cannot hold the folder is named in the refusal, also
