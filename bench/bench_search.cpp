@@ -51,6 +51,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -115,8 +116,8 @@ std::unique_ptr<Walk> floorOf(sqlite3* db, const QString& sql)
 
 // SQLite finding the order key of the first value at or above a text by
 // itself: a binary search over the key values of DATA's field, one index
-// seek per probe with statements prepared once, each probed value
-// deciphered, upper-cased and compared as the finder compares.
+// seek per probe with statements prepared once, each row it reaches
+// deciphered once, upper-cased and compared as the finder compares.
 class SeekFloor {
 public:
     SeekFloor(sqlite3* db, const Blowfish& fish, const QString& field) : mFish(fish)
@@ -135,15 +136,19 @@ public:
         const qint64 top = sqlite3_column_int64(mTop.get(), 0);
         sqlite3_reset(mTop.get());
         qint64 hi = top + 1, found = top;
+        std::optional<qint64> kept; // the key of the row last kept, deciphered once
         QString plain;
         while (lo < hi) {
             const qint64 mid = lo + (hi - lo) / 2;
-            const qint64 landed = seek(mid, &plain);
-            if (directory::CompareOrderText(directory::OrderText(plain), target) < 0) {
+            const qint64 landed = seek(mid, &plain, kept);
+            if (landed == kept) {
+                hi = mid;
+            } else if (directory::CompareOrderText(directory::OrderText(plain), target) < 0) {
                 lo = landed + 1;
             } else {
                 hi = mid;
                 found = landed;
+                kept = landed;
             }
         }
         return found;
@@ -151,14 +156,14 @@ public:
 
 private:
     // The key of the first row at or above `key`, its value deciphered
-    // into `plain` when asked for.
-    qint64 seek(qint64 key, QString* plain) const
+    // into `plain` when asked for, unless it is the row of key `known`.
+    qint64 seek(qint64 key, QString* plain, std::optional<qint64> known = std::nullopt) const
     {
         sqlite3_stmt* from = mFrom.get();
         sqlite3_bind_int64(from, 1, key);
         sqlite3_step(from);
         const qint64 landed = sqlite3_column_int64(from, 1);
-        if (plain) {
+        if (plain && landed != known) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(from, 0));
             mFish.DecryptString(QString::fromUtf8(text, sqlite3_column_bytes(from, 0)), *plain);
         }
@@ -452,7 +457,7 @@ int main(int argc, char** argv)
     const std::vector<Timings> repeatedLooked = inTurns(kRounds, repeatedLookups);
     const int bound = int(std::ceil(std::log2(entries)));
     std::printf("\nRank finder lookups, in milliseconds (bound: %d decipherments)\n", bound + 2);
-    std::printf("  floor: SQLite's binary search over the key values by index seeks, each probe deciphered\n"
+    std::printf("  floor: SQLite's binary search over the key values by index seeks, each row it reaches deciphered once\n"
                 "  first: each in a fresh process that has opened the directory and done nothing else (the floor:\n"
                 "         its connection opened, its statements prepared); repeated: in this process, warm\n");
     auto printLookup = [](const char* when, const Lookup& lookup, const Timings& figure, const Timings& floor,
