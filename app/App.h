@@ -54,6 +54,7 @@ public:
     std::shared_ptr<Blowfish> Cipher() const override { return AppFish; }
     FolderItem ResourceFolder() const override { return mResourceFolder; }
     FolderItem MediaFolder() const override { return mMediaFolder; }
+    JudgedFolders DirectoryFolders() const override { return mDirectoryFolders; }
     QString DefaultSort() const override { return mDefaultSort; }
     QString Footnotes() const override { return mFootnotes; }
     QString ShortVersion() const override;
@@ -95,6 +96,7 @@ private:
     QString mDatabaseFile;
     FolderItem mMediaFolder;
     FolderItem mResourceFolder;        // where the settings file was found
+    JudgedFolders mDirectoryFolders;   // the three folders, resolved once when the directory was opened
     QString mFootnotes;
     QString mNoRecordsFound;
     VCursorPtr mNoRecordsCursor;

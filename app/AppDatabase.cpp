@@ -36,9 +36,11 @@ std::optional<QString> App::outsideDirectory(const FolderItem& databaseFile) con
                                                                 {"database file", databaseFile},
                                                                 {"media folder", mMediaFolder}};
     for (const auto& [what, item] : named) {
-        if (!item.Present() || item.Resolved() == top || top.Holds(item))
+        if (!item.Present())
             continue;
         const FolderItem leadsTo = item.Resolved();
+        if (leadsTo == top || top.Encloses(leadsTo))
+            continue;
         return QStringLiteral("the %1 %2 leads to %3, outside %4, the folder that holds vt.ini")
             .arg(QLatin1String(what), item.NativePath(),
                  leadsTo.IsNull() ? QStringLiteral("nothing") : leadsTo.NativePath(), top.NativePath());
@@ -65,6 +67,9 @@ bool App::OpenDatabase()
     };
     if (const std::optional<QString> outside = outsideDirectory(file))
         return cannotOpen(kCannotOpen, *outside);
+    // From now on the folders are what they were found to be here: one
+    // swapped for a link while the program runs leads the pages nowhere new.
+    mDirectoryFolders = JudgedFolders({mResourceFolder, mMediaFolder, mDatabaseFolder});
     mDatabase = std::make_shared<VDatabase>(0);
     mDatabase->Open(file);
     if (const int error = mDatabase->ErrNumber())

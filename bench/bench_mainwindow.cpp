@@ -136,6 +136,7 @@ int main(int argc, char** argv)
     services.OpenDirectory(path, QStringLiteral("Last Name"), QStringLiteral("First Name"));
     services.mResourceFolder = FolderItem(disc.path());
     services.mMediaFolder = services.mResourceFolder.Child(QStringLiteral("Media"));
+    services.JudgeFolders();
 
     wnd_Main& window = wnd_Main::Instance(services);
     window.Event_Open();

@@ -56,12 +56,16 @@ FolderItem FolderItem::Resolved() const
 
 bool FolderItem::Holds(const FolderItem& item) const
 {
-    const FolderItem root = Resolved();
-    const FolderItem inner = item.Resolved();
-    if (root.IsNull() || inner.IsNull())
+    return Resolved().Encloses(item.Resolved());
+}
+
+bool FolderItem::Encloses(const FolderItem& item) const
+{
+    if (IsNull() || item.IsNull())
         return false;
-    const QString& top = root.mPath;
-    return inner.mPath != top && inner.mPath.startsWith(top == QLatin1String("/") ? top : top + u'/');
+    // "/disc" does not hold "/disc-extra": the folder's path ends at a separator.
+    const QString& top = mPath;
+    return item.mPath != top && item.mPath.startsWith(top == QLatin1String("/") ? top : top + u'/');
 }
 
 FolderItem FolderItem::Child(const QString& name) const

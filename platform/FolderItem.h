@@ -34,6 +34,10 @@ public:
     // followed; a name with ".." cannot climb out. False when either leads
     // nowhere.
     bool Holds(const FolderItem& item) const;
+    // Whether `item` lies inside this folder, both taken as their paths say,
+    // no link followed: below it, past a separator, and not the folder
+    // itself. False when either is no item.
+    bool Encloses(const FolderItem& item) const;
     // The item of that name inside this folder. A name that could lead out of
     // the folder (empty, ".", "..", or holding a path separator or NUL) gives
     // no item, and so does a child of no item.

@@ -3,6 +3,7 @@
 #include "cipher/Blowfish.h"
 #include "engine/VDatabase.h"
 #include "platform/FolderItem.h"
+#include "platform/JudgedFolders.h"
 
 #include <QString>
 #include <memory>
@@ -26,6 +27,10 @@ public:
     virtual FolderItem ResourceFolder() const = 0;
     // The folder of the home page and the external pages.
     virtual FolderItem MediaFolder() const = 0;
+    // The resource, media and database folders as they were judged when the
+    // directory was opened; every question whether a file is the
+    // directory's own is asked of them. None before the directory is open.
+    virtual JudgedFolders DirectoryFolders() const = 0;
     // The directory's default ORDER BY list; empty when it could not be read.
     virtual QString DefaultSort() const = 0;
 

@@ -308,7 +308,28 @@ private slots:
     {
         QFETCH(QString, url);
         QFETCH(QString, handed);
-        QCOMPARE(LinkPolicy::NewWindowUrl(url, {directory()}).value_or(QString()), handed);
+        QCOMPARE(LinkPolicy::NewWindowUrl(url, JudgedFolders({directory()})).value_or(QString()), handed);
+    }
+
+    // The directory's folders are those judged when it was opened: a
+    // document reached through a folder swapped for a link since goes
+    // nowhere, though the same name went a moment before.
+    void aFolderSwappedForALinkHandsOverNothingNew()
+    {
+        QTemporaryDir place;
+        const QString media = place.filePath(QStringLiteral("Disc/Media"));
+        const QString elsewhere = place.filePath(QStringLiteral("Elsewhere"));
+        QVERIFY(QDir().mkpath(media) && QDir().mkpath(elsewhere));
+        QVERIFY(makeItem(media + QStringLiteral("/notes.txt"), QStringLiteral("file"), "Notes.\n"));
+        QVERIFY(makeItem(elsewhere + QStringLiteral("/notes.txt"), QStringLiteral("file"), "Elsewhere.\n"));
+        const JudgedFolders judged({FolderItem(place.filePath(QStringLiteral("Disc"))), FolderItem(media)});
+        const QString notes = QUrl::fromLocalFile(media + QStringLiteral("/notes.txt")).toString();
+        QCOMPARE(LinkPolicy::NewWindowUrl(notes, judged).value_or(QString()), notes);
+
+        QVERIFY(QDir().rename(media, media + QStringLiteral(".moved")));
+        QVERIFY(QFile::link(elsewhere, media));
+        QCOMPARE(LinkPolicy::NewWindowUrl(notes, judged).value_or(QString()), QString());
+        QVERIFY(!LinkPolicy::IsDirectoryDocument(media + QStringLiteral("/notes.txt"), judged));
     }
 };
 

@@ -884,6 +884,7 @@ private slots:
         QVERIFY(makeItem(guide, QStringLiteral("file"), page) && makeItem(outsideGuide, QStringLiteral("file"), page));
         wnd_Main& window = openWindow();
         services.mResourceFolder = FolderItem(place.filePath(QStringLiteral("Resources")));
+        services.JudgeFolders();
         QWidget* helpButton = window.Toolbar11().widgetForAction(window.Toolbar11().ToolItem6);
         QTest::mouseClick(helpButton, Qt::LeftButton);
         QCOMPARE(mDialogs.launched, QStringList{guide});

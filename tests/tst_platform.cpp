@@ -4,6 +4,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/FolderItem.h"
+#include "platform/JudgedFolders.h"
 #include "platform/PrivateFolder.h"
 #include "platform/RuntimeException.h"
 #include "platform/StopSignals.h"
@@ -261,6 +262,64 @@ private slots:
                                                                      platform::Encoding::UTF8));
         QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
                  (QStringList{"blocked", "vt.dat"}));
+    }
+    // Which files lie inside a folder, links followed: by the folder judged
+    // anew by its name, and by the folders kept as judged once. A folder
+    // whose name only begins with the folder's own is another folder, and a
+    // folder is not inside itself.
+    void insideAFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("file inside") << "held" << "held/file" << true;
+        QTest::newRow("sibling sharing the name's beginning") << "held" << "held-extra/file" << false;
+        QTest::newRow("the folder itself") << "held" << "held" << false;
+        QTest::newRow("top of the volume as the folder") << "/" << "held/file" << true;
+        QTest::newRow("top of the volume itself") << "/" << "/" << false;
+        QTest::newRow("dangling link") << "held" << "held/dangling" << false;
+        QTest::newRow("link from inside to outside") << "held" << "held/out" << false;
+        QTest::newRow("link from inside to inside") << "held" << "held/inner" << true;
+    }
+    void insideAFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, item);
+        QFETCH(bool, inside);
+        const QString held = mDir.filePath(QStringLiteral("held"));
+        if (!QFileInfo::exists(held)) {
+            for (const char* made : {"held", "held-extra", "out"})
+                QVERIFY(QDir().mkpath(mDir.filePath(QLatin1String(made))));
+            QVERIFY(makeItem(held + QStringLiteral("/file"), QStringLiteral("file"), "inside"));
+            QVERIFY(makeItem(mDir.filePath(QStringLiteral("held-extra/file")), QStringLiteral("file"), "beside"));
+            QVERIFY(makeItem(mDir.filePath(QStringLiteral("out/file")), QStringLiteral("file"), "outside"));
+            QVERIFY(QFile::link(held + QStringLiteral("/nowhere"), held + QStringLiteral("/dangling")));
+            QVERIFY(QFile::link(mDir.filePath(QStringLiteral("out/file")), held + QStringLiteral("/out")));
+            QVERIFY(QFile::link(held + QStringLiteral("/file"), held + QStringLiteral("/inner")));
+        }
+        const auto at = [this](const QString& name) { return name.startsWith(u'/') ? name : mDir.filePath(name); };
+        QCOMPARE(FolderItem(at(folder)).Holds(FolderItem(at(item))), inside);
+        QCOMPARE(JudgedFolders({FolderItem(at(folder))}).Holds(at(item)), inside);
+    }
+
+    // A folder swapped for a link after it was judged takes in nothing new:
+    // the kept folder is the one found then, though the folder judged anew
+    // by its name would now hold what the link leads to.
+    void aFolderSwappedForALinkWidensNothing()
+    {
+        QTemporaryDir place;
+        const QString media = place.filePath(QStringLiteral("Media"));
+        const QString elsewhere = place.filePath(QStringLiteral("Elsewhere"));
+        QVERIFY(QDir().mkpath(media) && QDir().mkpath(elsewhere));
+        QVERIFY(makeItem(media + QStringLiteral("/home.htm"), QStringLiteral("file"), "home"));
+        QVERIFY(makeItem(elsewhere + QStringLiteral("/home.htm"), QStringLiteral("file"), "elsewhere"));
+        const JudgedFolders kept({FolderItem(media)});
+        QVERIFY(kept.Holds(media + QStringLiteral("/home.htm")));
+
+        QVERIFY(QDir(place.path()).rename(QStringLiteral("Media"), QStringLiteral("Media.moved")));
+        QVERIFY(QFile::link(elsewhere, media));
+        QVERIFY(FolderItem(media).Holds(FolderItem(media + QStringLiteral("/home.htm"))));
+        QVERIFY(!kept.Holds(media + QStringLiteral("/home.htm")));
     }
 };
 

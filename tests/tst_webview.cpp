@@ -20,6 +20,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <unistd.h>
 
 // Lets a test end the program more than once: the application reports the
@@ -86,7 +87,7 @@ public:
         failIf("new window");
         return false;
     }
-    QList<FolderItem> PageFolders() const override
+    JudgedFolders PageFolders() const override
     {
         failIf("picture");
         return {};
@@ -218,10 +219,14 @@ private:
     QString media(const QString& name) const { return mFixture.disc->media.NativePath() + u'/' + name; }
 
     // Shows the page, whose script sets the title "done" once it has tried
-    // what it tries, and answers what `expression` then gives.
-    QString outcomeOf(const QString& page, const QString& expression)
+    // what it tries, and answers what `expression` then gives. What
+    // `meanwhile` does happens after the window has opened on the home
+    // page, before the page shows.
+    QString outcomeOf(const QString& page, const QString& expression, const std::function<void()>& meanwhile = {})
     {
         wnd_Main& window = openWindow();
+        if (meanwhile)
+            meanwhile();
         showPage(window, page);
         HTMLViewer& viewer = window.WebkitMBS1();
         for (int tries = 0; tries < 100 && evaluate(viewer, QStringLiteral("document.title")) != QStringLiteral("done"); ++tries)
@@ -551,6 +556,75 @@ private slots:
                                 "directory text frame refused, object refused, text named as a page refused, "
                                 "text named as a script refused, picture 24"));
         QCOMPARE(mDialogs.openedUrls, QStringList());
+    }
+
+    // The directory's folders are those judged when it was opened. The media
+    // folder swapped for a link afterwards, to a folder holding a page, a
+    // script and a picture, leads the page nowhere new: its script reads none
+    // of them by the media folder's name, though it reads the very same
+    // files in the folder as it was, now under another name. Neither does
+    // the home page show from there, nor an "ext:" page there go to the
+    // system.
+    void aMediaFolderSwappedForALinkLeadsNowhere_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("page of the directory") << mFixture.disc->resources.Child(QStringLiteral("swapped.htm")).NativePath();
+        QTest::newRow("page file") << QDir(mFixture.temporary.path()).filePath(QStringLiteral("swapped.dat"));
+    }
+    void aMediaFolderSwappedForALinkLeadsNowhere()
+    {
+        QFETCH(QString, page);
+        const QString named = mFixture.disc->media.NativePath();
+        const QString moved = named + QStringLiteral(".moved");
+        const QString elsewhere = mFixture.folder.filePath(QStringLiteral("Elsewhere"));
+        for (const QString& folder : {named, elsewhere}) {
+            writeFile(folder + QStringLiteral("/probe.htm"), "<html><body>Probed page</body></html>");
+            writeFile(folder + QStringLiteral("/probe.js"), "var probed = (window.probed || []).concat('" + folder.toUtf8() + "');\n");
+            QFile::remove(folder + QStringLiteral("/probe.png"));
+            QVERIFY(QFile::copy(media(QStringLiteral("photos/portrait.png")), folder + QStringLiteral("/probe.png")));
+        }
+        writeFile(elsewhere + QStringLiteral("/home.htm"), "<html><body>Home elsewhere</body></html>");
+        writeFile(elsewhere + QStringLiteral("/External/e_maps.htm"), "<html><body>Maps elsewhere</body></html>");
+        const QString script = QStringLiteral(R"(
+            %1
+            var probed = window.probed || [];
+            function script(folder) { return probed.indexOf(folder) >= 0 ? 'read' : 'refused'; }
+            function picture(id) { return document.getElementById(id).naturalWidth; }
+            Promise.all([frame(own + '%2/probe.htm'), frame(own + '%3/probe.htm')]).then(function (texts) {
+                outcome = ['by name: frame ' + (texts[0] || 'refused'), 'script ' + script('%4'), 'picture ' + picture('named'),
+                           'kept: frame ' + (texts[1] || 'refused'), 'script ' + script('%5'), 'picture ' + picture('kept')].join(', ');
+                document.title = 'done';
+            });
+        )").arg(kFrameText, named, moved, elsewhere, named);
+        QByteArray probes;
+        for (const auto& [id, folder] : {std::pair{"named", named}, std::pair{"kept", moved}})
+            probes += "<img id=\"" + QByteArray(id) + "\" src=\"" + folder.toUtf8() + "/probe.png\"><script src=\""
+                      + folder.toUtf8() + "/probe.js\"></script>";
+        writeFile(page, linkPage({"href=\"ext://maps\"", kControlLink},
+                                 probes + "<script>var outcome = '', own = location.protocol + '//' + location.host;"
+                                     + script.toUtf8() + "</script>"));
+
+        const auto restore = qScopeGuard([&] {
+            QFile::remove(named);
+            QDir().rename(moved, named);
+        });
+        const QString outcome = outcomeOf(page, QStringLiteral("outcome"), [&] {
+            QVERIFY(QDir().rename(named, moved));
+            QVERIFY(QFile::link(elsewhere, named));
+        });
+        // Each probe script says which folder it was written into: the one
+        // of the folder as it was runs from that folder's new name.
+        QCOMPARE(outcome, QStringLiteral("by name: frame refused, script refused, picture 0, "
+                                         "kept: frame Probed page, script read, picture 24"));
+        wnd_Main& window = wnd_Main::Instance(mFixture.services);
+        clickLink(window.WebkitMBS1(), 0);
+        clickControl(window.WebkitMBS1(), 1);
+        QCOMPARE(mDialogs.openedUrls, QStringList{kControl});
+        const qsizetype loaded = mCompleted.size();
+        QTest::mouseClick(window.Toolbar11().widgetForAction(window.Toolbar11().ToolItem2), Qt::LeftButton);
+        QCOMPARE(mDialogs.messages, QStringList{"Unable to load home page"});
+        RunEventLoop(300);
+        QCOMPARE(mCompleted.size(), loaded);
     }
 
     // A file's name is bytes, and a URL may carry bytes that are no UTF-8

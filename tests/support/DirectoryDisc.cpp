@@ -104,4 +104,5 @@ void DirectoryDisc::InstallInto(TestServices& app) const
     app.mFootnotes = kFootnote;
     app.mResourceFolder = resources;
     app.mMediaFolder = media;
+    app.JudgeFolders();
 }

@@ -23,7 +23,7 @@ public:
 
     // Puts the directory into the services as the application's start
     // sequence would: the database open, the cipher keyed, the folders, the
-    // default sort and the footnote.
+    // default sort and the footnote; the folders judged.
     void InstallInto(TestServices& services) const;
 
     // The directory's entries, in the default order (last name, first name):

@@ -12,6 +12,7 @@ public:
     std::shared_ptr<Blowfish> Cipher() const override { return mInner.Cipher(); }
     FolderItem ResourceFolder() const override { return mInner.ResourceFolder(); }
     FolderItem MediaFolder() const override { return mInner.MediaFolder(); }
+    JudgedFolders DirectoryFolders() const override { return mInner.DirectoryFolders(); }
     QString DefaultSort() const override { return mInner.DefaultSort(); }
     QString Footnotes() const override { return mInner.Footnotes(); }
     QString ShortVersion() const override { return mInner.ShortVersion(); }

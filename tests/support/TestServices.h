@@ -13,6 +13,9 @@ public:
     std::shared_ptr<Blowfish> AppFish;
     FolderItem mResourceFolder;
     FolderItem mMediaFolder;
+    // The folders as opening the directory judged them: JudgeFolders()
+    // keeps the resource and media folders as they are now.
+    JudgedFolders mDirectoryFolders;
     QString mDefaultSort;
     QString mFootnotes;
     QString mShortVersion;
@@ -21,6 +24,7 @@ public:
     std::shared_ptr<Blowfish> Cipher() const override { return AppFish; }
     FolderItem ResourceFolder() const override { return mResourceFolder; }
     FolderItem MediaFolder() const override { return mMediaFolder; }
+    JudgedFolders DirectoryFolders() const override { return mDirectoryFolders; }
     QString DefaultSort() const override { return mDefaultSort; }
     QString Footnotes() const override { return mFootnotes; }
     QString ShortVersion() const override { return mShortVersion; }
@@ -29,5 +33,9 @@ public:
     // Opens a directory written by the directory builder and keys the cipher
     // with the captions of its two default sort columns, as start-up does.
     // False when the file does not open.
+    // Judges the resource and media folders as they are now, as opening the
+    // directory does.
+    void JudgeFolders() { mDirectoryFolders = JudgedFolders({mResourceFolder, mMediaFolder}); }
+
     bool OpenDirectory(const QString& path, const QString& defaultSort1, const QString& defaultSort2);
 };

@@ -196,18 +196,6 @@ QString LocalFilePath(const QUrl& url)
     return ExactPath(url);
 }
 
-bool IsInside(const QString& path, const QList<FolderItem>& folders)
-{
-    // "." and ".." are refused, not worked out: after a link, ".." climbs
-    // from where the link leads, so the name would say one file to this
-    // judge and another to whoever opens it. The web view never reports one.
-    const QStringList names = path.split(u'/');
-    if (names.contains(QStringLiteral("..")) || names.contains(QStringLiteral(".")))
-        return false;
-    const FolderItem file(path);
-    return std::any_of(folders.begin(), folders.end(), [&file](const FolderItem& folder) { return folder.Holds(file); });
-}
-
 bool IsDocument(const FolderItem& file)
 {
     if (!file.IsRegularFile())
@@ -229,12 +217,12 @@ bool IsDocument(const FolderItem& file)
     return true;
 }
 
-bool IsDirectoryDocument(const QString& path, const QList<FolderItem>& directoryFolders)
+bool IsDirectoryDocument(const QString& path, const JudgedFolders& directoryFolders)
 {
-    return IsInside(path, directoryFolders) && IsDocument(FolderItem(path));
+    return directoryFolders.Holds(path) && IsDocument(FolderItem(path));
 }
 
-std::optional<QString> NewWindowUrl(const QString& url, const QList<FolderItem>& directoryFolders)
+std::optional<QString> NewWindowUrl(const QString& url, const JudgedFolders& directoryFolders)
 {
     const QUrl parsed(url);
     const QString scheme = parsed.scheme().toLower();

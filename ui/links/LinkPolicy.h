@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FolderItem.h"
+#include "platform/JudgedFolders.h"
 
 #include <QList>
 #include <QString>
@@ -48,10 +49,6 @@ QString ExactPath(const QUrl& url);
 // that are no UTF-8 text.
 QString LocalFilePath(const QUrl& url);
 
-// Whether the file, links resolved, lies inside one of the folders; a path
-// holding "." or ".." never does.
-bool IsInside(const QString& path, const QList<FolderItem>& folders);
-
 // Whether the system may be handed the file to open: a regular file that is
 // a document, judged by its name and by what it holds together. A document
 // is a PDF, a picture, sound or video, plain text, an HTML page, or an office
@@ -67,8 +64,8 @@ bool IsInside(const QString& path, const QList<FolderItem>& folders);
 bool IsDocument(const FolderItem& file);
 
 // Whether the file is one of the directory's own documents: inside one of
-// its folders, links resolved, and a document.
-bool IsDirectoryDocument(const QString& path, const QList<FolderItem>& directoryFolders);
+// its folders as they were judged, the file's links resolved, and a document.
+bool IsDirectoryDocument(const QString& path, const JudgedFolders& directoryFolders);
 
 // What a page's request for a new window hands to the system, if anything:
 // a web page (http, https) or a mail link as written, and a document inside
@@ -76,6 +73,6 @@ bool IsDirectoryDocument(const QString& path, const QList<FolderItem>& directory
 // else could start an arbitrary program of the desktop; and the desktop's
 // opener may read a file URL's query or fragment as part of the file's name,
 // "?/../" included, and open another file than the one judged.
-std::optional<QString> NewWindowUrl(const QString& url, const QList<FolderItem>& directoryFolders);
+std::optional<QString> NewWindowUrl(const QString& url, const JudgedFolders& directoryFolders);
 
 } // namespace LinkPolicy

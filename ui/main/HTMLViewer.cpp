@@ -93,9 +93,9 @@ SharedEngine& sharedEngine()
         else
             qunsetenv(kChromiumFlags);
         const auto directoryFolders = [] {
-            QList<FolderItem> folders;
+            JudgedFolders folders;
             for (const HTMLViewer* view : std::as_const(sharedEngine().views))
-                folders << view->DirectoryFolders();
+                folders.Include(view->DirectoryFolders());
             return folders;
         };
         made.profile->setUrlRequestInterceptor(new LocalFileGate(directoryFolders, made.profile));
@@ -252,9 +252,9 @@ void HTMLViewer::newWindowRequested(QWebEngineNewWindowRequest& request)
         other->load(url);
 }
 
-QList<FolderItem> HTMLViewer::DirectoryFolders() const
+JudgedFolders HTMLViewer::DirectoryFolders() const
 {
-    return mDelegate ? mDelegate->PageFolders() : QList<FolderItem>();
+    return mDelegate ? mDelegate->PageFolders() : JudgedFolders();
 }
 
 void HTMLViewer::LoadPage(const FolderItem& file)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FolderItem.h"
+#include "platform/JudgedFolders.h"
 
 #include <QWebEngineView>
 #include <memory>
@@ -54,8 +55,8 @@ public:
     bool IsPrinting() const { return mPrinter != nullptr; }
 
     // The folders whose files the view's pages may show, as its policy
-    // delegate names them; none without a delegate.
-    QList<FolderItem> DirectoryFolders() const;
+    // delegate keeps them; none without a delegate.
+    JudgedFolders DirectoryFolders() const;
 
 signals:
     // A page begins to load in place of the one shown; `url` is its address,

@@ -49,18 +49,18 @@ bool mayLoad(const QString& path, Type::ResourceType type, const LocalFileGate::
         // file in a frame (a text, the directory's settings) would be a
         // document of the page's own origin, which its script could read.
         return hasSuffix(path, {QLatin1String("htm"), QLatin1String("html")})
-               && LinkPolicy::IsInside(path, directoryFolders());
+               && directoryFolders().Holds(path);
     case Type::ResourceTypeScript:
         // Only a script by its name: a text that happens to read as a script
         // would leave its values to the page's script.
         return hasSuffix(path, {QLatin1String("js")})
-               && LinkPolicy::IsInside(path, directoryFolders());
+               && directoryFolders().Holds(path);
     case Type::ResourceTypeStylesheet:
     case Type::ResourceTypeImage:
     case Type::ResourceTypeFontResource:
     case Type::ResourceTypeMedia:
     case Type::ResourceTypeFavicon:
-        return LinkPolicy::IsInside(path, directoryFolders());
+        return directoryFolders().Holds(path);
     default:
         // A script's read (XMLHttpRequest or fetch, from the page or from a
         // worker) would hand the file's content to script; an object shows a

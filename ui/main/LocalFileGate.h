@@ -1,8 +1,7 @@
 #pragma once
 
-#include "platform/FolderItem.h"
+#include "platform/JudgedFolders.h"
 
-#include <QList>
 #include <QWebEngineUrlRequestInterceptor>
 #include <functional>
 
@@ -18,8 +17,9 @@
 // Web addresses pass: what the view does with them is the view's decision.
 class LocalFileGate final : public QWebEngineUrlRequestInterceptor {
 public:
-    // The directory's own folders, asked at each request for a local file.
-    using Folders = std::function<QList<FolderItem>()>;
+    // The directory's own folders as judged when it was opened, asked at
+    // each request for a local file.
+    using Folders = std::function<JudgedFolders()>;
 
     LocalFileGate(Folders directoryFolders, QObject* parent);
 

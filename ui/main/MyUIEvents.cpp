@@ -14,6 +14,21 @@ void ShowURL(const QString& url)
     platform::Dialogs::instance().OpenURL(LinkPolicy::IsMailLink(url) ? LinkPolicy::WithoutAttachments(url) : url);
 }
 
+// Whether an external page may go to the system: a page that is there must
+// be a document of the directory's folders. One that is not there goes by its
+// name, for the system to say it finds none; the folder it would be in must
+// still lead into those folders, or a folder swapped for a link could lead
+// the name anywhere by the time the system looks.
+bool isDirectoryPage(const FolderItem& page, const JudgedFolders& folders)
+{
+    if (page.Present())
+        return LinkPolicy::IsDirectoryDocument(page.NativePath(), folders);
+    FolderItem there = page.Parent();
+    while (!there.IsNull() && !there.Present())
+        there = there.Parent();
+    return folders.Holds(there) || folders.Folders().contains(there.Resolved());
+}
+
 } // namespace
 
 bool MyUIEvents::Event_decidePolicyForNavigationAction(const WebNavigationAction& action)
@@ -32,8 +47,7 @@ bool MyUIEvents::Event_decidePolicyForNavigationAction(const WebNavigationAction
         // one judged, and the page is not handed over.
         const FolderItem page = LinkPolicy::ExternalPage(mServices.MediaFolder(), LinkPolicy::PolicyPageName(url));
         const QString pageUrl = page.IsNull() ? QString() : FileURLConverter(page).URL;
-        if (!page.IsNull() && FileURLConverter(pageUrl, true).File == page
-            && (!page.Present() || LinkPolicy::IsDirectoryDocument(page.NativePath(), PageFolders())))
+        if (!page.IsNull() && FileURLConverter(pageUrl, true).File == page && isDirectoryPage(page, PageFolders()))
             ShowURL(pageUrl);
     }
     return false;
@@ -55,7 +69,7 @@ bool MyUIEvents::Event_unableToImplementPolicyWithError(const QString&)
     return false;
 }
 
-QList<FolderItem> MyUIEvents::PageFolders() const
+JudgedFolders MyUIEvents::PageFolders() const
 {
-    return {mServices.ResourceFolder(), mServices.MediaFolder()};
+    return mServices.DirectoryFolders();
 }

@@ -19,8 +19,8 @@ public:
     bool Event_decidePolicyForNavigationAction(const WebNavigationAction& action) override;
     bool Event_decidePolicyForNewWindowAction(const WebNavigationAction& action) override;
     bool Event_unableToImplementPolicyWithError(const QString& errorString) override;
-    // The resource and media folders.
-    QList<FolderItem> PageFolders() const override;
+    // The directory's folders as judged when it was opened.
+    JudgedFolders PageFolders() const override;
 
 private:
     AppServices& mServices;

@@ -66,7 +66,7 @@ void PageFileScheme::requestStarted(QWebEngineUrlRequestJob* job)
         const bool asPage = mPages.contains(path);
         // Only a regular file: a pipe or a device could keep the read waiting.
         if (path.isEmpty() || !FolderItem(path).IsRegularFile()
-            || (!asPage && !LinkPolicy::IsInside(path, mDirectoryFolders()))) {
+            || (!asPage && !mDirectoryFolders().Holds(path))) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "platform/FolderItem.h"
+#include "platform/JudgedFolders.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QSet>
 #include <QString>
 #include <QUrl>
@@ -36,9 +35,9 @@ public:
     // URL, and for one whose bytes are no UTF-8 text.
     static QString PathOf(const QUrl& url);
 
-    // The directory's own folders, asked at each request for a file that
-    // is not a page.
-    using Folders = std::function<QList<FolderItem>()>;
+    // The directory's own folders as judged when it was opened, asked at
+    // each request for a file that is not a page.
+    using Folders = std::function<JudgedFolders()>;
 
     PageFileScheme(Folders directoryFolders, QObject* parent);
 

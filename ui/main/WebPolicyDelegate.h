@@ -1,8 +1,7 @@
 #pragma once
 
-#include "platform/FolderItem.h"
+#include "platform/JudgedFolders.h"
 
-#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -37,6 +36,7 @@ public:
     virtual bool Event_unableToImplementPolicyWithError(const QString&) { return false; }
 
     // The folders whose files a page may show inside it: its pictures, style
-    // sheets and frames. The page itself may come from anywhere.
-    virtual QList<FolderItem> PageFolders() const { return {}; }
+    // sheets and frames, as they were judged when the directory was opened.
+    // The page itself may come from anywhere.
+    virtual JudgedFolders PageFolders() const { return {}; }
 };

@@ -73,8 +73,10 @@ void wnd_Main::ShowHomePage()
 {
     lbl_Footnotes().setText(QString());
     lbl_NoOfRecords().setVisible(false);
+    // The home page shows only from the folders judged when the directory
+    // was opened: a media folder swapped for a link since leads nowhere new.
     const FolderItem home = mServices.MediaFolder().Child(QStringLiteral("home.htm"));
-    if (home.Exists())
+    if (home.Exists() && mServices.DirectoryFolders().Holds(home))
         WebkitMBS1().LoadPage(home);
     else
         ReportError(QStringLiteral("Unable to load home page"));
@@ -87,7 +89,7 @@ void wnd_Main::ShowHelp()
     // The guide is a file of the disc like any a page links to: the system
     // gets it only as a document of the directory's folders, never a program
     // named as the guide nor a folder that leads out of the disc.
-    if (LinkPolicy::IsDirectoryDocument(guide.NativePath(), WebkitMBS1().DirectoryFolders()))
+    if (LinkPolicy::IsDirectoryDocument(guide.NativePath(), mServices.DirectoryFolders()))
         platform::Dialogs::instance().Launch(guide);
     else
         platform::Dialogs::instance().MsgBox(QStringLiteral("Unable to find Help file"));
