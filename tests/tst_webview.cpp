@@ -12,6 +12,7 @@
 #include "platform/RuntimeException.h"
 #include "ui/main/HTMLViewer.h"
 #include "ui/main/PageFileScheme.h"
+#include "ui/main/Toolbar1.h"
 #include "ui/main/WebPolicyDelegate.h"
 #include "ui/main/wnd_Main.h"
 
