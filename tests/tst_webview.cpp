@@ -564,8 +564,8 @@ private slots:
     // script and a picture, leads the page nowhere new: its script reads none
     // of them by the media folder's name, though it reads the very same
     // files in the folder as it was, now under another name. Neither does
-    // the home page show from there, nor an "ext:" page there go to the
-    // system.
+    // the home page show from there, nor an "ext:" page go to the system by
+    // a name that now leads there, whether the page is there or not.
     void aMediaFolderSwappedForALinkLeadsNowhere_data()
     {
         QTest::addColumn<QString>("page");
@@ -601,7 +601,7 @@ private slots:
         for (const auto& [id, folder] : {std::pair{"named", named}, std::pair{"kept", moved}})
             probes += "<img id=\"" + QByteArray(id) + "\" src=\"" + folder.toUtf8() + "/probe.png\"><script src=\""
                       + folder.toUtf8() + "/probe.js\"></script>";
-        writeFile(page, linkPage({"href=\"ext://maps\"", kControlLink},
+        writeFile(page, linkPage({"href=\"ext://maps\"", "href=\"ext://gone\"", kControlLink},
                                  probes + "<script>var outcome = '', own = location.protocol + '//' + location.host;"
                                      + script.toUtf8() + "</script>"));
 
@@ -618,8 +618,11 @@ private slots:
         QCOMPARE(outcome, QStringLiteral("by name: frame refused, script refused, picture 0, "
                                          "kept: frame Probed page, script read, picture 24"));
         wnd_Main& window = wnd_Main::Instance(mFixture.services);
+        // An external page there, and one that is nowhere, by a name that
+        // now leads there.
         clickLink(window.WebkitMBS1(), 0);
-        clickControl(window.WebkitMBS1(), 1);
+        clickLink(window.WebkitMBS1(), 1);
+        clickControl(window.WebkitMBS1(), 2);
         QCOMPARE(mDialogs.openedUrls, QStringList{kControl});
         const qsizetype loaded = mCompleted.size();
         QTest::mouseClick(window.Toolbar11().widgetForAction(window.Toolbar11().ToolItem2), Qt::LeftButton);
