@@ -1,8 +1,9 @@
 // The main window's web view with the real web engine: the detail page with
 // its picture, the links of a page followed by real mouse clicks, each
 // opening once and only on the user's click, what a page's script may not
-// read, printing to a PDF file, and a failure inside the view reaching the
-// program's last-resort handler.
+// read, what it may not ask the user, a page whose process ends, printing to
+// a PDF file, and a failure inside the view reaching the program's
+// last-resort handler.
 #include "support/AppTestAccess.h"
 #include "support/WindowFixture.h"
 #include "support/WindowTestMain.h"
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 // Lets a test end the program more than once: the application reports the
@@ -308,6 +310,10 @@ private:
 private slots:
     void initTestCase()
     {
+        // A page's process that a test makes crash leaves no core file
+        // behind: the engine's processes, started later, inherit the limit.
+        const rlimit noCore{0, 0};
+        QCOMPARE(setrlimit(RLIMIT_CORE, &noCore), 0);
         QVERIFY(mFixture.SetUp());
         // What the links of the tests' pages lead to, beside the disc's own pages.
         writeFile(media(QStringLiteral("External/e_CityMap.htm")), "<html><body>City map</body></html>");
@@ -953,19 +959,20 @@ private slots:
     }
 
     // A page whose process ends, whether the program stopped it for the
-    // memory it took or it was ended from outside, gives way to the home
-    // page, and the user learns why.
+    // memory it took, it crashed or it was ended from outside, gives way to
+    // the home page, and the user learns why.
     void aStoppedPageGivesWayToTheHomePage_data()
     {
-        QTest::addColumn<bool>("greedy");
+        QTest::addColumn<int>("stop"); // the signal sent to the page's process; none: it takes memory
         QTest::addColumn<QString>("message");
-        QTest::newRow("memory") << true << "The page was stopped: it used more memory than a page may use (384 MB).";
+        QTest::newRow("memory") << 0 << "The page was stopped: it used more memory than a page may use (384 MB).";
+        QTest::newRow("crashed") << int(SIGSEGV) << "The page was stopped: the process that showed it crashed.";
         QTest::newRow("ended from outside")
-            << false << "The page was stopped: the process that showed it was ended from outside the program.";
+            << int(SIGKILL) << "The page was stopped: the process that showed it was ended from outside the program.";
     }
     void aStoppedPageGivesWayToTheHomePage()
     {
-        QFETCH(bool, greedy);
+        QFETCH(int, stop);
         QFETCH(QString, message);
         wnd_Main& window = openWindow();
         HTMLViewer& viewer = window.WebkitMBS1();
@@ -981,10 +988,10 @@ private slots:
         showPage(window, media(QStringLiteral("greedy.htm")));
         const qint64 pid = viewer.page()->renderProcessPid();
         QVERIFY(pid > 0);
-        if (greedy)
+        if (stop == 0)
             QCOMPARE(evaluate(viewer, QStringLiteral("take(), 'taking'")).toString(), QStringLiteral("taking"));
         else
-            QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+            QCOMPARE(::kill(pid_t(pid), stop), 0);
         QVERIFY(waitForPages(3));
         QVERIFY(mCompleted.last().endsWith(QStringLiteral("/home.htm")));
         QCOMPARE(mDialogs.messages, QStringList{message});
