@@ -14,10 +14,11 @@ class RendererWatch;
 // A page's script raises nothing the user must answer: its alert shows
 // nothing, its confirm is answered no, its prompt with nothing, a page that
 // asks to be kept is left all the same, and it is offered no file or colour
-// to choose and no permission. A page may be anyone's; one that asked again after each
-// answer would hold the program, its window's close and Quit included. The
-// view hears when the page's process ends other than by the program's own
-// request, and why, memory the process took beyond its bound included.
+// to choose and no permission. A page may be anyone's; one that asked again
+// after each answer would hold the program, its window's close and Quit
+// included. The view hears when the page's process ends other than at the
+// program's own request, and why, memory the process took beyond its bound
+// included.
 class ViewerPage final : public QWebEnginePage {
     Q_OBJECT
 

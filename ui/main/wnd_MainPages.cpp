@@ -98,7 +98,8 @@ void wnd_Main::WebkitMBS1_DocumentBegin(HTMLViewer&, const QString& URL)
 {
     // The view begins to load only what it shows in place: an "ext:" link
     // never begins loading, its page went to the system, after the document
-    // check, when the user followed the link.
+    // check, when the user followed the link. Once another page than the
+    // home page begins, the home page may be shown again for a stopped page.
     if (URL != QUrl::fromLocalFile(mServices.MediaFolder().Child(QStringLiteral("home.htm")).NativePath()).toString())
         mHomeAfterStop = false;
 }
