@@ -1,8 +1,9 @@
 // The main window's web view with the real web engine: the detail page with
 // its picture, the links of a page followed by real mouse clicks, each
 // opening once and only on the user's click, what a page's script may not
-// read, printing to a PDF file, and a failure inside the view reaching the
-// program's last-resort handler.
+// read, what it may not ask the user, a page whose process ends, printing to
+// a PDF file, and a failure inside the view reaching the program's
+// last-resort handler.
 #include "support/AppTestAccess.h"
 #include "support/WindowFixture.h"
 #include "support/WindowTestMain.h"
@@ -10,18 +11,23 @@
 #include "render/FileURLConverter.h"
 #include "ui/main/AdjustableDataGrid.h"
 #include "platform/RuntimeException.h"
+#include "platform/Strings.h"
 #include "ui/main/HTMLViewer.h"
 #include "ui/main/PageFileScheme.h"
 #include "ui/main/Toolbar1.h"
+#include "ui/main/ViewerPage.h"
 #include "ui/main/WebPolicyDelegate.h"
 #include "ui/main/wnd_Main.h"
 
 #include <QDesktopServices>
+#include <QDialog>
 #include <QPdfDocument>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 #include <unistd.h>
 
 // Lets a test end the program more than once: the application reports the
@@ -144,6 +150,45 @@ QVariant evaluate(HTMLViewer& viewer, const QString& script)
         loop.exec();
     return result;
 }
+
+// Dismisses every modal window the program puts up, as a user would, and
+// keeps the kind of each.
+class ModalWatch {
+public:
+    ModalWatch()
+    {
+        QObject::connect(&mPoll, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            seen << QString::fromLatin1(modal->metaObject()->className());
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        mPoll.start(20);
+    }
+
+    // Puts up a modal window of its own: true once the watch has seen it
+    // and dismissed it, as it would any other.
+    bool SeesAModalWindow()
+    {
+        QDialog probe;
+        probe.setModal(true);
+        probe.show();
+        for (int tries = 0; tries < 100 && probe.isVisible(); ++tries)
+            RunEventLoop(20);
+        const bool saw = seen == QStringList{QStringLiteral("QDialog")};
+        seen.clear();
+        return saw && !probe.isVisible();
+    }
+
+    QStringList seen;
+
+private:
+    QTimer mPoll;
+};
 
 } // namespace
 
@@ -270,6 +315,10 @@ private:
 private slots:
     void initTestCase()
     {
+        // A page's process that a test makes crash leaves no core file
+        // behind: the engine's processes, started later, inherit the limit.
+        const rlimit noCore{0, 0};
+        QCOMPARE(setrlimit(RLIMIT_CORE, &noCore), 0);
         QVERIFY(mFixture.SetUp());
         // What the links of the tests' pages lead to, beside the disc's own pages.
         writeFile(media(QStringLiteral("External/e_CityMap.htm")), "<html><body>City map</body></html>");
@@ -903,6 +952,155 @@ private slots:
         mDialogs.printAnswers = {false};
         window._FilePrint_Action();
         QVERIFY(!window.WebkitMBS1().IsPrinting());
+    }
+
+    // A page's script asks the user nothing: its alerts, however many, show
+    // nothing, its confirm is answered no and its prompt with nothing. The
+    // script runs on to its end and reports what it was answered.
+    void pageScriptsAskTheUserNothing()
+    {
+        ModalWatch modals;
+        QVERIFY(modals.SeesAModalWindow());
+        writeFile(media(QStringLiteral("asking.htm")),
+                  "<html><body><script>var alerts = 0; for (var i = 0; i < 50; ++i) { alert('Again ' + i); ++alerts; }"
+                  "var confirmed = confirm('Stay?'); var prompted = prompt('Your name?', 'Ann');"
+                  "document.title = 'done';</script></body></html>");
+        QCOMPARE(outcomeOf(media(QStringLiteral("asking.htm")),
+                           QStringLiteral("alerts + ' alerts, confirm ' + confirmed + ', prompt ' + prompted")),
+                 QStringLiteral("50 alerts, confirm false, prompt null"));
+        QCOMPARE(modals.seen, QStringList());
+        QCOMPARE(mDialogs.messages, QStringList());
+    }
+
+    // Whatever a page's script does, the user leaves the page at once: a
+    // page that asks to be kept gives way to the home page, and the window's
+    // close and Quit end the program, also while a script asks alert after
+    // alert. The user has clicked into the page first: the engine lets a
+    // page ask to be kept only after the user's own click. That click, on a
+    // colour or a file field, offers no chooser either.
+    void aPageHoldsNothing_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("leave");
+        const QByteArray keep = "<script>addEventListener('beforeunload', function (e) { e.preventDefault(); "
+                                "e.returnValue = 'Stay'; return 'Stay'; });"
+                                "addEventListener('click', function () { document.title = 'clicked'; });</script>";
+        const QByteArray alerts = "<script>addEventListener('click', function () { document.title = 'clicked'; "
+                                  "setTimeout(function () { for (;;) alert('Again'); }, 0); });</script>";
+        const QByteArray field = "<div style=\"height:30px\"></div><input type=\"%1\" onclick=\"document.title = 'clicked'\" "
+                                 "style=\"display:block;box-sizing:border-box;height:30px;width:200px;margin:0\">";
+        QTest::newRow("asks to be kept, home page") << keep << "home page";
+        QTest::newRow("asks to be kept, window closed") << keep << "close";
+        QTest::newRow("asks to be kept, Quit") << keep << "quit";
+        QTest::newRow("alerts for good, window closed") << alerts << "close";
+        QTest::newRow("alerts for good, Quit") << alerts << "quit";
+        QTest::newRow("colour field") << QByteArray(field).replace("%1", "color") << "home page";
+        QTest::newRow("file field") << QByteArray(field).replace("%1", "file") << "home page";
+    }
+    void aPageHoldsNothing()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, leave);
+        ModalWatch modals;
+        QVERIFY(modals.SeesAModalWindow());
+        wnd_Main& window = openWindow();
+        HTMLViewer& viewer = window.WebkitMBS1();
+        writeFile(media(QStringLiteral("holding.htm")),
+                  "<html><body style=\"height:400px;margin:0\">" + body + "</body></html>");
+        showPage(window, media(QStringLiteral("holding.htm")));
+        QSignalSpy titled(&viewer, &QWebEngineView::titleChanged);
+        clickLink(viewer, 1);
+        QVERIFY(viewer.title() == QStringLiteral("clicked") || titled.wait(10000));
+        QCOMPARE(viewer.title(), QStringLiteral("clicked"));
+
+        if (leave == QLatin1String("home page")) {
+            window.Toolbar11().ToolItem2->trigger();
+            QVERIFY(waitForPages(3));
+            QVERIFY(mCompleted.last().endsWith(QStringLiteral("/home.htm")));
+        } else {
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            QTimer::singleShot(100, &window, [&window, leave] {
+                if (leave == QLatin1String("close"))
+                    window.close();
+                else
+                    QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+Shift+Q")));
+            });
+            QTimer neverEnded;
+            neverEnded.setSingleShot(true);
+            connect(&neverEnded, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+            neverEnded.start(10000);
+            QCOMPARE(app.exec(), 0);
+        }
+        QCOMPARE(modals.seen, QStringList());
+    }
+
+    // A page whose process ends, whether the program stopped it for the
+    // memory it took, it crashed or it was ended from outside, gives way to
+    // the home page, and the user learns why.
+    void aStoppedPageGivesWayToTheHomePage_data()
+    {
+        QTest::addColumn<int>("stop"); // the signal sent to the page's process; none: it takes memory
+        QTest::addColumn<QString>("message");
+        QTest::newRow("memory") << 0 << "The page was stopped: it used more memory than a page may use (384 MB).";
+        QTest::newRow("crashed") << int(SIGSEGV) << "The page was stopped: the process that showed it crashed.";
+        QTest::newRow("ended from outside")
+            << int(SIGKILL) << "The page was stopped: the process that showed it was ended from outside the program.";
+    }
+    void aStoppedPageGivesWayToTheHomePage()
+    {
+        QFETCH(int, stop);
+        QFETCH(QString, message);
+        wnd_Main& window = openWindow();
+        HTMLViewer& viewer = window.WebkitMBS1();
+        auto* page = qobject_cast<ViewerPage*>(viewer.page());
+        QVERIFY(page);
+        QVERIFY(page->MemoryBound() > 384 << 20);
+        page->SetMemoryBound(384 << 20);
+        // The page takes memory, 16 MB after 16 MB, up to 1 GB, when told to.
+        writeFile(media(QStringLiteral("greedy.htm")),
+                  "<html><body><script>var kept = [];"
+                  "function take() { if (kept.length < 64) { kept.push(new Uint8Array(16 << 20).fill(1)); setTimeout(take, 0); } }"
+                  "</script></body></html>");
+        showPage(window, media(QStringLiteral("greedy.htm")));
+        const qint64 pid = viewer.page()->renderProcessPid();
+        QVERIFY(pid > 0);
+        if (stop == 0)
+            QCOMPARE(evaluate(viewer, QStringLiteral("take(), 'taking'")).toString(), QStringLiteral("taking"));
+        else
+            QCOMPARE(::kill(pid_t(pid), stop), 0);
+        QVERIFY(waitForPages(3));
+        QVERIFY(mCompleted.last().endsWith(QStringLiteral("/home.htm")));
+        QCOMPARE(mDialogs.messages, QStringList{message});
+        QVERIFY(viewer.page()->renderProcessPid() != pid);
+    }
+
+    // A home page that is stopped again after it was shown again for a
+    // stopped page is not shown a third time: the window would show it
+    // forever. The user learns that too.
+    void aHomePageStoppedTwiceIsNotShownAgain()
+    {
+        wnd_Main& window = openWindow();
+        HTMLViewer& viewer = window.WebkitMBS1();
+        const QString killed
+            = QStringLiteral("The page was stopped: the process that showed it was ended from outside the program.");
+        const qint64 first = viewer.page()->renderProcessPid();
+        QVERIFY(first > 0);
+        QCOMPARE(::kill(pid_t(first), SIGKILL), 0);
+        QVERIFY(waitForPages(2));
+        QVERIFY(mCompleted.last().endsWith(QStringLiteral("/home.htm")));
+        QCOMPARE(mDialogs.messages, QStringList{killed});
+
+        const qint64 second = viewer.page()->renderProcessPid();
+        QVERIFY(second > 0 && second != first);
+        QCOMPARE(::kill(pid_t(second), SIGKILL), 0);
+        for (int tries = 0; tries < 100 && mDialogs.messages.size() < 2; ++tries)
+            RunEventLoop(100);
+        QCOMPARE(mDialogs.messages,
+                 (QStringList{killed, killed + platform::EndOfLine()
+                                          + QStringLiteral("The home page was stopped as well; it is not shown again.")}));
+        RunEventLoop(1000);
+        QCOMPARE(mCompleted.size(), 2);
     }
 
     // A failure of the program while the web engine has called in reaches the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RendererWatch.h"
 #include "platform/FolderItem.h"
 #include "platform/JudgedFolders.h"
 
@@ -65,6 +66,10 @@ signals:
     // A page has loaded.
     void DocumentComplete(HTMLViewer& viewer, const QString& url);
     void PrintFinished(bool printed);
+    // The page's process has ended other than at the program's request, and
+    // the view shows nothing: `why` says how; `memoryBound` is the memory, in
+    // bytes, the process was allowed.
+    void PageStopped(HTMLViewer& viewer, RendererWatch::End why, qint64 memoryBound);
 
 private:
     friend class ViewerPage;

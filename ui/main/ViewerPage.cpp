@@ -2,10 +2,17 @@
 
 #include "EngineCallback.h"
 #include "HTMLViewer.h"
+#include "RendererWatch.h"
 
+#include <QChildEvent>
+#include <QColorDialog>
+#include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 #include <QWebChannel>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineSettings>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
@@ -61,6 +68,10 @@ const char kLinkWatcher[] = R"(
 })();
 )";
 
+// The engine's own question, in its own words, whether the user may leave a
+// page that asks to be kept.
+const char kLeaveThePage[] = "Are you sure you want to leave this page? Changes that you made may not be saved.";
+
 QString linkWatcherSource()
 {
     QFile channel(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
@@ -104,6 +115,35 @@ ViewerPage::ViewerPage(QWebEngineProfile* profile, HTMLViewer& viewer)
     connect(this, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
         CallFromEngine([&] { mViewer.newWindowRequested(request); });
     });
+
+    // Nothing a page asks for by itself is granted, and nothing asks the
+    // user: the screen is not shared, the view does not fill the screen, and
+    // a permission is refused at once.
+    settings()->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+    connect(this, &QWebEnginePage::fullScreenRequested, this, [](QWebEngineFullScreenRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
+        setFeaturePermission(origin, feature, PermissionDeniedByUser);
+    });
+
+    // The view itself offers a colour field's chooser, as a window that holds
+    // the main window until it is answered: it is answered at once.
+    viewer.installEventFilter(this);
+
+    // The view hears of the page's end once the engine is done reporting it.
+    mWatch = new RendererWatch(*this);
+    connect(mWatch, &RendererWatch::Ended, this, [this](RendererWatch::End why) {
+        emit mViewer.PageStopped(mViewer, why, mWatch->Bound());
+    }, Qt::QueuedConnection);
+}
+
+qint64 ViewerPage::MemoryBound() const
+{
+    return mWatch->Bound();
+}
+
+void ViewerPage::SetMemoryBound(qint64 bytes)
+{
+    mWatch->SetBound(bytes);
 }
 
 bool ViewerPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
@@ -111,6 +151,40 @@ bool ViewerPage::acceptNavigationRequest(const QUrl& url, NavigationType type, b
     bool accepted = false;
     CallFromEngine([&] { accepted = mViewer.navigationRequested(url, type, isMainFrame); });
     return accepted;
+}
+
+void ViewerPage::javaScriptAlert(const QUrl&, const QString&)
+{
+}
+
+bool ViewerPage::javaScriptConfirm(const QUrl&, const QString& message)
+{
+    // A page that asks to be kept is left: the engine asks this through the
+    // same question, in its own words.
+    return message == QCoreApplication::translate("QWebEnginePage", kLeaveThePage);
+}
+
+bool ViewerPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*)
+{
+    return false;
+}
+
+QStringList ViewerPage::chooseFiles(FileSelectionMode, const QStringList&, const QStringList&)
+{
+    return {};
+}
+
+bool ViewerPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // The chooser is still being made when the view hears of it, and is
+    // shown before the event loop comes round again.
+    if (watched == &mViewer && event->type() == QEvent::ChildAdded) {
+        QMetaObject::invokeMethod(this, [child = QPointer(static_cast<QChildEvent*>(event)->child())] {
+            if (auto* chooser = qobject_cast<QColorDialog*>(child.data()))
+                chooser->reject();
+        }, Qt::QueuedConnection);
+    }
+    return QWebEnginePage::eventFilter(watched, event);
 }
 
 #include "ViewerPage.moc"

@@ -139,6 +139,7 @@ void wnd_Main::CreateControls()
     mWebkitMBS1->setGeometry(161, 267, 200, 200);
     connect(mWebkitMBS1, &HTMLViewer::DocumentBegin, this, &wnd_Main::WebkitMBS1_DocumentBegin);
     connect(mWebkitMBS1, &HTMLViewer::DocumentComplete, this, &wnd_Main::WebkitMBS1_DocumentComplete);
+    connect(mWebkitMBS1, &HTMLViewer::PageStopped, this, &wnd_Main::WebkitMBS1_PageStopped);
     mWebkitMBS1->SetAnswers(this);
 
     // The window at its design size: the size it comes back to when the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HTMLViewerAnswers.h"
+#include "RendererWatch.h"
 #include "app/DefaultView.h"
 #include "engine/VCursor.h"
 #include "platform/FolderItem.h"
@@ -83,6 +84,7 @@ public:
     void WebkitMBS1_DocumentComplete(HTMLViewer& viewer, const QString& URL);
     bool WebkitMBS1_CancelLoad(HTMLViewer& viewer, const QString& URL);
     HTMLViewer* WebkitMBS1_NewWindow(HTMLViewer& viewer);
+    void WebkitMBS1_PageStopped(HTMLViewer& viewer, RendererWatch::End why, qint64 memoryBound);
     // The viewer's questions, answered by the two handlers above.
     bool CancelLoad(HTMLViewer& viewer, const QString& url) override { return WebkitMBS1_CancelLoad(viewer, url); }
     HTMLViewer* NewWindow(HTMLViewer& viewer) override { return WebkitMBS1_NewWindow(viewer); }
@@ -151,6 +153,9 @@ private:
     // window, at the end of the run.
     platform::PrivateFolder mPageFolder{QStringLiteral("Vantorra-")};
     FolderItem mPageFile;
+    // The home page is shown again after a page was stopped, and no other
+    // page has begun since: should it be stopped too, it is not shown again.
+    bool mHomeAfterStop = false;
 
     QWidget* mContent = nullptr; // the content area below the toolbar
     WindowSplitter* mWindowSplitter1 = nullptr;

@@ -12,6 +12,7 @@
 #include "services/WindowServices.h"
 
 #include <QLabel>
+#include <QUrl>
 
 namespace {
 
@@ -95,11 +96,41 @@ void wnd_Main::ShowHelp()
         platform::Dialogs::instance().MsgBox(QStringLiteral("Unable to find Help file"));
 }
 
-void wnd_Main::WebkitMBS1_DocumentBegin(HTMLViewer&, const QString&)
+void wnd_Main::WebkitMBS1_DocumentBegin(HTMLViewer&, const QString& URL)
 {
     // The view begins to load only what it shows in place: an "ext:" link
     // never begins loading, its page went to the system, after the document
-    // check, when the user followed the link.
+    // check, when the user followed the link. Once another page than the
+    // home page begins, the home page may be shown again for a stopped page.
+    if (URL != QUrl::fromLocalFile(mServices.MediaFolder().Child(QStringLiteral("home.htm")).NativePath()).toString())
+        mHomeAfterStop = false;
+}
+
+void wnd_Main::WebkitMBS1_PageStopped(HTMLViewer&, RendererWatch::End why, qint64 memoryBound)
+{
+    QString message;
+    switch (why) {
+    case RendererWatch::End::OutOfMemory:
+        message = QStringLiteral("The page was stopped: it used more memory than a page may use (%1 MB).")
+                      .arg(memoryBound >> 20);
+        break;
+    case RendererWatch::End::Killed:
+        message = QStringLiteral("The page was stopped: the process that showed it was ended from outside the program.");
+        break;
+    case RendererWatch::End::Crashed:
+        message = QStringLiteral("The page was stopped: the process that showed it crashed.");
+        break;
+    }
+    // The window never stays blank for a page that failed; but a home page
+    // that fails each time it is shown is shown again only once.
+    if (mHomeAfterStop) {
+        message += platform::EndOfLine() + QStringLiteral("The home page was stopped as well; it is not shown again.");
+    } else {
+        mHomeAfterStop = true;
+        ShowHomePage();
+        HideGrid();
+    }
+    ReportError(message);
 }
 
 void wnd_Main::WebkitMBS1_DocumentComplete(HTMLViewer&, const QString& URL)
