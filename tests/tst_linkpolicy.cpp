@@ -4,7 +4,6 @@
 #include "support/ArchiveFixtures.h"
 #include "support/FileKinds.h"
 
-#include "ui/links/FileMagic.h"
 #include "ui/links/LinkPolicy.h"
 
 #include <QDir>
@@ -321,20 +320,38 @@ private slots:
         QCOMPARE(LinkPolicy::IsDocument(FolderItem(file)), document);
     }
 
-    // A file is read whole or not judged: past the part read it could name
-    // another format. One larger than the program reads is no document,
-    // whatever it holds; one of the largest size read is.
-    void aFileTooLargeToReadWholeIsNoDocument()
+    // A file of any size is judged as the desktop's `file` reads it: a
+    // legitimate large video or PDF goes, and a disc image's mark 32 KiB in,
+    // past what Qt's check reads, is seen as well. The files are sparse:
+    // their length costs neither disk nor time.
+    void largeFiles_data()
     {
-        const QString file = path(QStringLiteral("Directory/Media/long.txt"));
-        QByteArray text = QByteArray("Notes.\n").repeated(FileMagic::kLargestFile / 7 + 1);
-        text.truncate(FileMagic::kLargestFile);
-        QVERIFY(makeItem(file, QStringLiteral("file"), text));
-        QVERIFY(LinkPolicy::IsDocument(FolderItem(file)));
-        QFile longer(file);
-        QVERIFY(longer.open(QIODevice::Append) && longer.write("\n") == 1);
-        longer.close();
-        QVERIFY(!LinkPolicy::IsDocument(FolderItem(file)));
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QByteArray>("mark"); // where a disc image names itself, 32 KiB in
+        QTest::addColumn<bool>("document");
+        const QByteArray pdf = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n";
+        const QByteArray video("\0\0\0\x18" "ftypmp42\0\0\0\0" "mp42isom", 24);
+        const QByteArray descriptor("\x01" "CD001\x01", 7);
+        QTest::newRow("PDF") << "paper.pdf" << pdf << QByteArray() << true;
+        QTest::newRow("video") << "film.mp4" << video << QByteArray() << true;
+        QTest::newRow("video, a disc image's mark 32 KiB in") << "film.mp4" << video << descriptor << false;
+    }
+    void largeFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, start);
+        QFETCH(QByteArray, mark);
+        QFETCH(bool, document);
+        const QString file = path(QStringLiteral("Directory/Media/") + name);
+        QVERIFY(makeItem(file, QStringLiteral("file"), start));
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadWrite));
+        if (!mark.isEmpty())
+            QVERIFY(written.seek(32 * 1024) && written.write(mark) == mark.size() && written.flush());
+        QVERIFY(written.resize(70 * 1024 * 1024));
+        written.close();
+        QCOMPARE(LinkPolicy::IsDocument(FolderItem(file)), document);
         QVERIFY(QFile::remove(file));
     }
 

@@ -871,8 +871,8 @@ private slots:
         QTest::newRow("Help folder leading out of the disc") << "Help folder link" << QByteArray() << false;
         QTest::newRow("guide leading out of the disc") << "guide link" << QByteArray() << false;
         // A guide is an HTML page in either spelling, and only what the
-        // whole file holds says so: a disc image's mark 32 KiB in has the
-        // desktop's `file` call it a disc image.
+        // file holds as the desktop's `file` reads it says so: a disc
+        // image's mark 32 KiB in has `file` call it a disc image.
         QTest::newRow("guide written as XHTML")
             << "file"
             << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "

@@ -1,5 +1,6 @@
 #include "FileMagic.h"
 
+#include <QFileDevice>
 #include <QMutexLocker>
 #include <magic.h>
 
@@ -8,17 +9,13 @@ void FileMagic::Close::operator()(magic_set* cookie) const
     magic_close(cookie);
 }
 
+// How much of a file libmagic reads (MAGIC_PARAM_BYTES_MAX) is left as it
+// comes: that is what the desktop's `file` reads, 7 MiB with the system's
+// libmagic 5.44 (7340032 bytes). A larger limit would have this judge see
+// marks the opener never sees, a smaller one miss marks it does.
 FileMagic::FileMagic() : mCookie(magic_open(MAGIC_MIME_TYPE | MAGIC_ERROR))
 {
-    // Given the bytes, libmagic matches its patterns against all of them;
-    // its limit of what it reads of a file (7 MiB unless told otherwise) is
-    // raised to the largest file judged all the same, so that no version of
-    // it that applies the limit to the bytes it is given reads less than the
-    // whole file. The bytes it scans to tell text from binary stay as many
-    // as the desktop's own `file` scans.
-    const size_t bytesMax = kLargestFile;
-    if (mCookie
-        && (magic_load(mCookie.get(), nullptr) != 0 || magic_setparam(mCookie.get(), MAGIC_PARAM_BYTES_MAX, &bytesMax) != 0))
+    if (mCookie && magic_load(mCookie.get(), nullptr) != 0)
         mCookie.reset();
 }
 
@@ -30,14 +27,17 @@ FileMagic& FileMagic::instance()
     return magic;
 }
 
-QString FileMagic::TypeOf(const QByteArray& bytes)
+QString FileMagic::TypeOf(QFileDevice& file)
 {
-    if (bytes.size() > kLargestFile)
+    // libmagic reads from wherever the descriptor stands and puts it back
+    // there when done. Seeking through the file itself, not the descriptor,
+    // keeps the file's own reading, which may have read ahead, in step.
+    if (file.handle() < 0 || !file.seek(0))
         return {};
     FileMagic& magic = instance();
     const QMutexLocker lock(&magic.mLock);
     if (!magic.mCookie)
         return {};
-    const char* type = magic_buffer(magic.mCookie.get(), bytes.constData(), size_t(bytes.size()));
+    const char* type = magic_descriptor(magic.mCookie.get(), file.handle());
     return type ? QString::fromLatin1(type) : QString();
 }

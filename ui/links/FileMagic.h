@@ -1,17 +1,20 @@
 #pragma once
 
-#include <QByteArray>
 #include <QMutex>
 #include <QString>
 #include <memory>
 
+class QFileDevice;
 struct magic_set;
 
 // The type the desktop's own check gives a file's content: the generic
 // opener of a plain desktop asks `file`, and `file` is libmagic. Qt's type
 // check reads a file's first 16 KiB only; libmagic looks much further (a
 // disc image names itself at 32 KiB), so a file can be one kind to Qt and
-// another to the opener. This reads the whole file as libmagic does.
+// another to the opener. This reads an open file as `file` reads it: from
+// its descriptor, as much of it as libmagic's own limit lets it (the first
+// 7 MiB, as the system's `file` does). What lies past that limit `file`
+// does not see either.
 //
 // The magic database is loaded once, on first use, and kept for the whole
 // run: it is the system's own and does not change while the program runs.
@@ -19,14 +22,11 @@ struct magic_set;
 // threads.
 class FileMagic {
 public:
-    // The largest file read in full. A document on the disc is a few
-    // megabytes at most; a larger file is not judged, and so never goes.
-    static constexpr qint64 kLargestFile = 64 * 1024 * 1024;
-
-    // libmagic's MIME type name for the bytes ("text/plain",
-    // "application/zip", ...); empty when it gives none, when the bytes are
-    // more than kLargestFile, or when the system has no magic database.
-    static QString TypeOf(const QByteArray& bytes);
+    // libmagic's MIME type name for what the open file holds from its start
+    // ("text/plain", "application/zip", ...); empty when it gives none, when
+    // the file cannot be read from its start, or when the system has no
+    // magic database. The file is left at its start.
+    static QString TypeOf(QFileDevice& file);
 
     FileMagic(const FileMagic&) = delete;
     FileMagic& operator=(const FileMagic&) = delete;

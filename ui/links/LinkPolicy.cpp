@@ -4,7 +4,6 @@
 #include "FileMagic.h"
 #include "ZipListing.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -250,23 +249,15 @@ bool IsDocument(const FolderItem& file)
     const QMimeDatabase types;
     const QFileInfo given(file.NativePath());
     const QFileInfo target(given.canonicalFilePath());
-    // The file is read once, whole, and every judge reads those same bytes.
-    // A file too large to read whole is not judged: what lies past the part
-    // read could name another format.
-    QFile opened(target.filePath());
-    if (!opened.open(QIODevice::ReadOnly) || opened.size() > FileMagic::kLargestFile)
-        return false;
-    QByteArray bytes = opened.read(FileMagic::kLargestFile + 1);
-    if (bytes.size() > FileMagic::kLargestFile)
+    // The file is opened once, and every judge reads that same open file.
+    QFile content(target.filePath());
+    if (!content.open(QIODevice::ReadOnly))
         return false;
     // What the file holds, read as the desktop's openers read it: by Qt's
     // type database (the desktops' shared one) from its first 16 KiB, and
-    // by libmagic (`file`, which a plain desktop's opener asks) from the
-    // whole of it. Both readings must agree with the name.
-    const QList<QMimeType> held{types.mimeTypeForData(bytes), magicReading(types, FileMagic::TypeOf(bytes))};
-    QBuffer content(&bytes);
-    if (!content.open(QIODevice::ReadOnly))
-        return false;
+    // by libmagic as `file` reads it (a plain desktop's opener asks `file`),
+    // which looks further in. Both readings must agree with the name.
+    const QList<QMimeType> held{types.mimeTypeForData(&content), magicReading(types, FileMagic::TypeOf(content))};
     for (const QFileInfo& name : {given, target}) {
         const QMimeType named = types.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
         const auto agrees = [&](const QMimeType& reading) { return contentAgrees(named, reading); };

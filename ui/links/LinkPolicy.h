@@ -59,10 +59,9 @@ bool IsInside(const QString& path, const QList<FolderItem>& folders);
 // Anything else is refused, and so is a file whose content says another kind
 // than its name: the system's opener could start a program it names or is.
 // The content is read as the desktops' openers read it, by Qt's type
-// database and by libmagic, the one from the file's start, the other from
-// all of it; both must agree with the name, and a file too large to read
-// whole (FileMagic::kLargestFile) is refused. An HTML page may be written as
-// XHTML.
+// database from the file's first 16 KiB and by libmagic as the desktop's
+// `file` reads it (its first 7 MiB); both must agree with the name, whatever
+// the file's size. An HTML page may be written as XHTML.
 // An office document must show its very format, not only the zip archive or
 // compound file it is kept in, which a Java archive or an installer package
 // is as well: an Office Open XML package its list of part types and its main
