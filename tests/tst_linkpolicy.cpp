@@ -104,7 +104,14 @@ private slots:
         };
         const QByteArray odt = fixture("letter.odt");
         const QByteArray docx = fixture("report.docx");
-        QVERIFY(!odt.isEmpty() && !docx.isEmpty());
+        const QByteArray odb = fixture("members.odb");
+        QVERIFY(!odt.isEmpty() && !docx.isEmpty() && !odb.isEmpty());
+        // A picture as a program writes it: one grey pixel.
+        const QByteArray png("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00"
+                             "\x00\x01\x08\x00\x00\x00\x00\x3a\x7e\x9b\x55\x00\x00\x00\x0a\x49\x44\x41\x54\x78\x9c"
+                             "\x63\x60\x00\x00\x00\x02\x00\x01\x48\xaf\xa4\x71\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42"
+                             "\x60\x82",
+                             67);
         const QByteArray pdf = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n";
         const QByteArray compoundFileHeader = QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0');
 
@@ -141,6 +148,28 @@ private slots:
             {"mimetype", "application/vnd.oasis.opendocument.text"},
             {"content.xml", "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\"/>"},
         };
+        // The same text whose first entry's local header gives a longer name
+        // than the directory does: "mimetypea", the first byte of its content
+        // read as the last of its name.
+        QByteArray longerLocalName = zipArchive(odtEntries);
+        qToLittleEndian<quint16>(qFromLittleEndian<quint16>(longerLocalName.constData() + 26) + 1, longerLocalName.data() + 26);
+
+        // A disc image names itself in its first volume descriptor, 32 KiB
+        // into the file, past what Qt's type check reads; the desktop's
+        // `file` reads it there and has the disc image's program open it.
+        // The same file with no mark there is a document.
+        const qint64 descriptorAt = 32 * 1024;
+        const QByteArray descriptor("\x01" "CD001\x01", 7);
+        const auto textWithMark = [&](const QByteArray& text, const QByteArray& mark) {
+            return text + QByteArray(descriptorAt - text.size(), ' ') + mark + QByteArray(2048 - mark.size(), ' ');
+        };
+        const auto partsWithMark = [&](const QByteArray& mark) {
+            const QByteArray name = "word/media/image1.bin";
+            qint64 at = 30 + name.size();
+            for (const auto& [part, content] : wordParts)
+                at += 30 + part.size() + content.size();
+            return zipArchive(wordParts + Entries{{name, QByteArray(descriptorAt - at, '\0') + mark + QByteArray(2048, '\0')}});
+        };
 
         // Older office documents: compound files with the stream of their kind.
         const QByteArray fib("\xEC\xA5\xC1\x00", 4); // a text's stream begins with its kind's mark
@@ -165,10 +194,14 @@ private slots:
         QTest::newRow("text") << "notes.txt" << "file" << QByteArray("Notes.\n") << true;
         QTest::newRow("page") << "e_maps.htm" << "file" << QByteArray("<html><body>Maps</body></html>") << true;
         QTest::newRow("empty page") << "e_empty.htm" << "file" << QByteArray() << true;
-        QTest::newRow("picture") << "portrait.png" << "file" << QByteArray("\x89PNG\r\n\x1a\n", 8) << true;
+        QTest::newRow("picture") << "portrait.png" << "file" << png << true;
         QTest::newRow("PDF") << "paper.pdf" << "file" << pdf << true;
         QTest::newRow("sound") << "anthem.mp3" << "file" << QByteArray("ID3\x03\0\0\0\0\0\0\xff\xfb\x90\0", 14) << true;
         QTest::newRow("OpenDocument text") << "letter.odt" << "file" << odt << true;
+        // An OpenDocument database's first entry names its type "base", the
+        // type list "database": the same type.
+        QTest::newRow("OpenDocument database") << "members.odb" << "file" << odb << true;
+        QTest::newRow("OpenDocument text named as a database") << "members.odb" << "file" << odt << false;
         QTest::newRow("Office Open XML document") << "report.docx" << "file" << docx << true;
         QTest::newRow("Office Open XML spreadsheet") << "dues.xlsx" << "file" << xlsx << true;
         QTest::newRow("Office Open XML presentation") << "talk.pptx" << "file" << pptx << true;
@@ -181,6 +214,26 @@ private slots:
         QTest::newRow("Office Open XML document, its parts alone") << "report.docx" << "file" << zipArchive(wordParts) << true;
         QTest::newRow("OpenDocument text, its entries alone") << "letter.odt" << "file" << zipArchive(odtEntries) << true;
         QTest::newRow("RTF") << "memo.rtf" << "file" << QByteArray("{\\rtf1\\ansi Memo}") << true;
+        // An HTML page is HTML in either spelling.
+        QTest::newRow("page written as XHTML")
+            << "e_maps.htm" << "file"
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+                          "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n<html xmlns=\"http://www.w3.org/1999/xhtml\">"
+                          "<head><title>Maps</title></head><body><p>Maps</p></body></html>\n")
+            << true;
+        QTest::newRow("page written as XHTML, no document type")
+            << "e_maps.htm" << "file"
+            << QByteArray("<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>Maps</body></html>\n") << true;
+        QTest::newRow("Office Open XML document, a picture's bytes past 16 KiB")
+            << "report.docx" << "file" << partsWithMark(QByteArray(7, '\0')) << true;
+        QTest::newRow("Office Open XML document, a disc image's mark past 16 KiB")
+            << "report.docx" << "file" << partsWithMark(descriptor) << false;
+        QTest::newRow("page, long") << "e_maps.htm" << "file" << textWithMark("<html><body>Maps", "</body></html>") << true;
+        QTest::newRow("page, a disc image's mark past 16 KiB")
+            << "e_maps.htm" << "file" << textWithMark("<html><body>Maps", descriptor) << false;
+        QTest::newRow("text, long") << "notes.txt" << "file" << textWithMark("Notes.\n", "More notes.\n") << true;
+        QTest::newRow("text, a disc image's mark past 16 KiB")
+            << "notes.txt" << "file" << textWithMark("Notes.\n", descriptor) << false;
         QTest::newRow("PDF named as text") << "paper.txt" << "file" << pdf << false;
         QTest::newRow("presentation holding a text") << "deck.odp" << "file" << odt << false;
         QTest::newRow("compound file named as a PDF") << "paper.pdf" << "file" << compoundFileHeader << false;
@@ -205,11 +258,18 @@ private slots:
             << "dues.xlsx" << "file" << zipArchive({{"dues.txt", "Dues.\n"}, {"xl/readme.txt", "Read me.\n"}}) << false;
         QTest::newRow("Office Open XML presentation named as a spreadsheet") << "dues.xlsx" << "file" << pptx << false;
         QTest::newRow("Office Open XML document cut short") << "report.docx" << "file" << docx.chopped(1) << false;
+        QTest::newRow("Office Open XML document with bytes after its end")
+            << "report.docx" << "file" << zipArchive(wordParts) + QByteArray("\0", 1) << false;
+        QTest::newRow("OpenDocument text whose local header gives a longer name")
+            << "letter.odt" << "file" << longerLocalName << false;
         QTest::newRow("empty Office Open XML document") << "blank.docx" << "file" << QByteArray() << false;
         QTest::newRow("installer package named as a document") << "minutes.doc" << "file" << msi << false;
         QTest::newRow("installer package holding a text's stream")
             << "minutes.doc" << "file" << compoundFile({{"WordDocument", fib}}, installer) << false;
         QTest::newRow("older spreadsheet named as a document") << "minutes.doc" << "file" << xls << false;
+        // A storage of a text's name holds no text.
+        QTest::newRow("older office document whose text is a storage")
+            << "minutes.doc" << "file" << compoundFile({{"1Table", {}}}, {}, {QStringLiteral("WordDocument")}) << false;
         QTest::newRow("bare compound file named as a spreadsheet") << "dues.xls" << "file" << compoundFileHeader << false;
         QTest::newRow("older office document cut short") << "minutes.doc" << "file" << doc.chopped(512) << false;
         QTest::newRow("older office document whose directory loops") << "minutes.doc" << "file" << looping << false;
@@ -258,6 +318,41 @@ private slots:
             QVERIFY(makeItem(file, kind, content));
         }
         QCOMPARE(LinkPolicy::IsDocument(FolderItem(file)), document);
+    }
+
+    // A file of any size is judged as the desktop's `file` reads it: a
+    // legitimate large video or PDF goes, and a disc image's mark 32 KiB in,
+    // past what Qt's check reads, is seen as well. The files are sparse:
+    // their length costs neither disk nor time.
+    void largeFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QByteArray>("mark"); // where a disc image names itself, 32 KiB in
+        QTest::addColumn<bool>("document");
+        const QByteArray pdf = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n";
+        const QByteArray video("\0\0\0\x18" "ftypmp42\0\0\0\0" "mp42isom", 24);
+        const QByteArray descriptor("\x01" "CD001\x01", 7);
+        QTest::newRow("PDF") << "paper.pdf" << pdf << QByteArray() << true;
+        QTest::newRow("video") << "film.mp4" << video << QByteArray() << true;
+        QTest::newRow("video, a disc image's mark 32 KiB in") << "film.mp4" << video << descriptor << false;
+    }
+    void largeFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, start);
+        QFETCH(QByteArray, mark);
+        QFETCH(bool, document);
+        const QString file = path(QStringLiteral("Directory/Media/") + name);
+        QVERIFY(makeItem(file, QStringLiteral("file"), start));
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadWrite));
+        if (!mark.isEmpty())
+            QVERIFY(written.seek(32 * 1024) && written.write(mark) == mark.size() && written.flush());
+        QVERIFY(written.resize(70 * 1024 * 1024));
+        written.close();
+        QCOMPARE(LinkPolicy::IsDocument(FolderItem(file)), document);
+        QVERIFY(QFile::remove(file));
     }
 
     // What a new window may hand to the system.

@@ -856,24 +856,39 @@ private slots:
     // directory's folders. A program, script or launcher named as the guide,
     // a Help folder or a guide that leads out of the disc, leaves the system
     // nothing and the user a message; the guide itself, a moment before,
-    // went.
+    // went, and so does a guide put in its place that is a page too.
     void helpHandsOverOnlyTheDirectoryGuide_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("handed");
         QFile self(QCoreApplication::applicationFilePath());
         QVERIFY(self.open(QIODevice::ReadOnly));
-        QTest::newRow("program named as the guide") << "file" << self.read(64 * 1024);
-        QTest::newRow("script named as the guide") << "file" << QByteArray("#!/bin/sh\ntouch /tmp/started\n");
+        QTest::newRow("program named as the guide") << "file" << self.read(64 * 1024) << false;
+        QTest::newRow("script named as the guide") << "file" << QByteArray("#!/bin/sh\ntouch /tmp/started\n") << false;
         QTest::newRow("launcher named as the guide")
-            << "file" << QByteArray("[Desktop Entry]\nType=Application\nName=Guide\nExec=touch /tmp/started\n");
-        QTest::newRow("Help folder leading out of the disc") << "Help folder link" << QByteArray();
-        QTest::newRow("guide leading out of the disc") << "guide link" << QByteArray();
+            << "file" << QByteArray("[Desktop Entry]\nType=Application\nName=Guide\nExec=touch /tmp/started\n") << false;
+        QTest::newRow("Help folder leading out of the disc") << "Help folder link" << QByteArray() << false;
+        QTest::newRow("guide leading out of the disc") << "guide link" << QByteArray() << false;
+        // A guide is an HTML page in either spelling, and only what the
+        // file holds as the desktop's `file` reads it says so: a disc
+        // image's mark 32 KiB in has `file` call it a disc image.
+        QTest::newRow("guide written as XHTML")
+            << "file"
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+                          "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n<html xmlns=\"http://www.w3.org/1999/xhtml\">"
+                          "<head><title>Guide</title></head><body><p>Guide</p></body></html>\n")
+            << true;
+        const QByteArray longGuide = "<html><body>Guide" + QByteArray(32 * 1024 - 17, ' ');
+        QTest::newRow("long guide") << "file" << longGuide + "</body></html>" << true;
+        QTest::newRow("guide with a disc image's mark past 16 KiB")
+            << "file" << longGuide + QByteArray("\x01" "CD001\x01", 7) + QByteArray(2048, ' ') << false;
     }
     void helpHandsOverOnlyTheDirectoryGuide()
     {
         QFETCH(QString, kind);
         QFETCH(QByteArray, content);
+        QFETCH(bool, handed);
         QTemporaryDir place;
         const QString help = place.filePath(QStringLiteral("Resources/Help"));
         const QString elsewhere = place.filePath(QStringLiteral("Elsewhere/Help"));
@@ -898,8 +913,8 @@ private slots:
             QVERIFY(QFile::remove(guide) && makeItem(guide, kind, content));
         }
         QTest::mouseClick(helpButton, Qt::LeftButton);
-        QCOMPARE(mDialogs.launched, QStringList());
-        QCOMPARE(mDialogs.messages, QStringList{QStringLiteral("Unable to find Help file")});
+        QCOMPARE(mDialogs.launched, handed ? QStringList{guide} : QStringList());
+        QCOMPARE(mDialogs.messages, handed ? QStringList() : QStringList{QStringLiteral("Unable to find Help file")});
     }
 
     void gridPageSwitchesToAllEntries_data()

@@ -109,21 +109,31 @@ QByteArray zipArchive(const QList<std::pair<QByteArray, QByteArray>>& entries)
     return file;
 }
 
-QByteArray compoundFile(const QList<std::pair<QString, QByteArray>>& streams, const QUuid& rootClass)
+QByteArray compoundFile(const QList<std::pair<QString, QByteArray>>& streams, const QUuid& rootClass, const QStringList& storages)
 {
     // The root's entries in the order the format sorts them, shorter names
-    // first, each the right sibling of the one before.
-    QList<std::pair<QString, QByteArray>> sorted = streams;
-    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-        return a.first.size() != b.first.size() ? a.first.size() < b.first.size() : a.first.toUpper() < b.first.toUpper();
+    // first, each the right sibling of the one before. A storage has no
+    // content; it is told by its type.
+    struct Entry {
+        QString name;
+        QByteArray content;
+        char type;
+    };
+    QList<Entry> sorted;
+    for (const auto& [name, content] : streams)
+        sorted << Entry{name, content, 2};
+    for (const QString& name : storages)
+        sorted << Entry{name, {}, 1};
+    std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) {
+        return a.name.size() != b.name.size() ? a.name.size() < b.name.size() : a.name.toUpper() < b.name.toUpper();
     });
     QList<quint32> starts;
     quint32 dataSectors = 0;
-    for (auto& [name, content] : sorted) {
-        if (content.size() < kSmallestStream)
-            content.append(kSmallestStream - content.size(), '\0');
+    for (Entry& entry : sorted) {
+        if (entry.type == 2 && entry.content.size() < kSmallestStream)
+            entry.content.append(kSmallestStream - entry.content.size(), '\0');
         starts << dataSectors;
-        dataSectors += sectorsFor(content.size());
+        dataSectors += sectorsFor(entry.content.size());
     }
     const quint32 directorySectors = sectorsFor((sorted.size() + 1) * 128);
     quint32 tableSectors = 1, listSectors = 0;
@@ -144,7 +154,7 @@ QByteArray compoundFile(const QList<std::pair<QString, QByteArray>>& streams, co
             table[sector] = sector + 1 < start + count ? sector + 1 : kEndOfChain;
     };
     for (qsizetype i = 0; i < sorted.size(); ++i)
-        chain(starts[i], sectorsFor(sorted[i].second.size()));
+        chain(starts[i], sectorsFor(sorted[i].content.size()));
     chain(directoryStart, directorySectors);
     std::fill(table.begin() + tableStart, table.begin() + listStart, kFatSector);
     std::fill(table.begin() + listStart, table.begin() + listStart + listSectors, kTableListSector);
@@ -169,13 +179,15 @@ QByteArray compoundFile(const QList<std::pair<QString, QByteArray>>& streams, co
     for (quint32 slot = 0; slot < kHeaderTableSlots; ++slot)
         put<quint32>(file, slot < tableSectors ? tableStart + slot : kFree);
 
-    for (const auto& [name, content] : sorted)
-        file += content + QByteArray(sectorsFor(content.size()) * kSector - content.size(), '\0');
+    for (const Entry& entry : sorted)
+        file += entry.content + QByteArray(sectorsFor(entry.content.size()) * kSector - entry.content.size(), '\0');
     const quint32 firstStream = sorted.isEmpty() ? kNoEntry : 1;
     file += directoryEntry(QStringLiteral("Root Entry"), 5, kNoEntry, firstStream, rootClass, kEndOfChain, 0);
     for (qsizetype i = 0; i < sorted.size(); ++i) {
         const quint32 right = i + 1 < sorted.size() ? quint32(i + 2) : kNoEntry;
-        file += directoryEntry(sorted[i].first, 2, right, kNoEntry, {}, starts[i], sorted[i].second.size());
+        const Entry& entry = sorted[i];
+        const quint32 start = entry.type == 2 ? starts[i] : 0;
+        file += directoryEntry(entry.name, entry.type, right, kNoEntry, {}, start, entry.content.size());
     }
     for (qsizetype unused = sorted.size() + 1; unused < directorySectors * 4; ++unused)
         file += directoryEntry({}, 0, kNoEntry, kNoEntry, {}, 0, 0);

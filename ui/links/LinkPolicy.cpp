@@ -1,6 +1,7 @@
 #include "LinkPolicy.h"
 
 #include "CompoundFileListing.h"
+#include "FileMagic.h"
 #include "ZipListing.h"
 
 #include <QFile>
@@ -52,16 +53,47 @@ bool isDocumentType(const QMimeType& type)
 // Whether what a file holds is what its name says. The content may say less
 // than the name, never something else: an office document of today is a zip
 // archive, one of the older kind a compound file, a page may read as plain
-// text. Content of no known kind confirms nothing; an empty file holds
-// nothing that could run.
+// text. An HTML page is HTML in either spelling: one written as XHTML reads
+// as XHTML, or as the XML it is. Content of no known kind confirms nothing;
+// an empty file holds nothing that could run.
 bool contentAgrees(const QMimeType& named, const QMimeType& held)
 {
     const QString content = held.name();
-    if (content == named.name() || content == QLatin1String("application/x-zerosize"))
+    if (!held.isValid() || content == QLatin1String("application/octet-stream"))
+        return false;
+    if (content == QLatin1String("application/x-zerosize"))
         return true;
     if (content == QLatin1String("application/x-ole-storage"))
         return compoundDocumentStreams().contains(named.name());
-    return content != QLatin1String("application/octet-stream") && named.inherits(content);
+    const auto saysLess = [&](const QMimeType& type) { return type == held || type.inherits(content); };
+    return saysLess(named)
+           || (named.name() == QLatin1String("text/html")
+               && saysLess(QMimeDatabase().mimeTypeForName(QStringLiteral("application/xhtml+xml"))));
+}
+
+// libmagic's reading of a file as a type of Qt's database, which knows its
+// names as aliases, save a few of its own: an empty file, and a compound
+// file of no kind it could tell (it names older office documents it can).
+// A name Qt does not know gives no type, and confirms nothing.
+QMimeType magicReading(const QMimeDatabase& types, const QString& name)
+{
+    static const QHash<QString, QString> ownNames{
+        {QStringLiteral("application/x-empty"), QStringLiteral("application/x-zerosize")},
+        {QStringLiteral("application/CDFV2"), QStringLiteral("application/x-ole-storage")},
+        {QStringLiteral("application/vnd.ms-office"), QStringLiteral("application/x-ole-storage")},
+    };
+    return name.isEmpty() ? QMimeType() : types.mimeTypeForName(ownNames.value(name, name));
+}
+
+// Whether the type a packaged format's first entry names is the type of
+// `named`: its own name, or the one its format writes there when the type
+// list calls it otherwise (an OpenDocument database's entry says "base").
+bool namesType(const QByteArray& entry, const QMimeType& named)
+{
+    static const QHash<QString, QByteArray> formatNames{
+        {QStringLiteral("application/vnd.oasis.opendocument.database"), "application/vnd.oasis.opendocument.base"},
+    };
+    return !entry.isEmpty() && (entry == named.name().toLatin1() || entry == formatNames.value(named.name()));
 }
 
 // The installer's packages and patches are compound files too; the system
@@ -136,7 +168,7 @@ bool showsNamedFormat(const QMimeType& named, QIODevice& content)
         return false;
     // A packaged format other than Office Open XML (OpenDocument, say) names
     // itself in its first entry, exactly.
-    return type.startsWith(kOfficeOpenXml) ? isOfficeOpenXml(*zip, type) : zip->MimeType() == type.toLatin1();
+    return type.startsWith(kOfficeOpenXml) ? isOfficeOpenXml(*zip, type) : namesType(zip->MimeType(), named);
 }
 
 } // namespace
@@ -205,13 +237,19 @@ bool IsDocument(const FolderItem& file)
     const QMimeDatabase types;
     const QFileInfo given(file.NativePath());
     const QFileInfo target(given.canonicalFilePath());
-    const QMimeType held = types.mimeTypeForFile(target, QMimeDatabase::MatchContent);
+    // The file is opened once, and every judge reads that same open file.
     QFile content(target.filePath());
     if (!content.open(QIODevice::ReadOnly))
         return false;
+    // What the file holds, read as the desktop's openers read it: by Qt's
+    // type database (the desktops' shared one) from its first 16 KiB, and
+    // by libmagic as `file` reads it (a plain desktop's opener asks `file`),
+    // which looks further in. Both readings must agree with the name.
+    const QList<QMimeType> held{types.mimeTypeForData(&content), magicReading(types, FileMagic::TypeOf(content))};
     for (const QFileInfo& name : {given, target}) {
         const QMimeType named = types.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
-        if (!isDocumentType(named) || !contentAgrees(named, held) || !showsNamedFormat(named, content))
+        const auto agrees = [&](const QMimeType& reading) { return contentAgrees(named, reading); };
+        if (!isDocumentType(named) || !std::all_of(held.begin(), held.end(), agrees) || !showsNamedFormat(named, content))
             return false;
     }
     return true;

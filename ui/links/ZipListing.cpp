@@ -96,11 +96,13 @@ std::optional<ZipListing> ZipListing::Read(QIODevice& file)
         const QByteArray name = directory->mid(entry + kDirectoryEntrySize, nameLength);
 
         // The entry's local header, where readers that walk the file from its
-        // start take their names from, says the same name.
+        // start take their names from, says the same name, of the same
+        // length: a longer one would begin alike and still be another name.
         if (qint64(local) + kLocalHeaderSize + nameLength > directoryOffset)
             return std::nullopt;
         const std::optional<QByteArray> header = ReadAt(file, local, kLocalHeaderSize + nameLength);
-        if (!header || U32(*header, 0) != kLocalSignature || header->mid(kLocalHeaderSize) != name)
+        if (!header || U32(*header, 0) != kLocalSignature || U16(*header, 26) != nameLength
+            || header->mid(kLocalHeaderSize) != name)
             return std::nullopt;
         beginsWithAnEntry = beginsWithAnEntry || local == 0;
 
