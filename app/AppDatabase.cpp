@@ -23,13 +23,14 @@ void App::InitValentina()
     DatabaseEngine::DebugLevel(0);
 }
 
-std::optional<QString> App::outsideDirectory(const FolderItem& databaseFile) const
+std::optional<QString> App::outsideDirectory(const FolderItem& databaseFile, QList<FolderItem>& resolved) const
 {
     // The folders and the file the settings name may be links, as a disc
     // keeps them; a link that leads out of the folder of vt.ini would make
     // whatever lies there the directory's own, to its pages and their
-    // scripts.
+    // scripts. Each is resolved once, and what was judged is what is kept.
     const FolderItem top = mResourceFolder.Resolved();
+    resolved = {top};
     if (top.IsNull() || top.Parent().IsNull())
         return QStringLiteral("the folder %1 that holds vt.ini is the top of the volume").arg(mResourceFolder.NativePath());
     const std::pair<const char*, const FolderItem&> named[] = {{"database folder", mDatabaseFolder},
@@ -39,8 +40,11 @@ std::optional<QString> App::outsideDirectory(const FolderItem& databaseFile) con
         if (!item.Present())
             continue;
         const FolderItem leadsTo = item.Resolved();
-        if (leadsTo == top || top.Encloses(leadsTo))
+        if (leadsTo == top || top.Encloses(leadsTo)) {
+            if (&item != &databaseFile)
+                resolved << leadsTo;
             continue;
+        }
         return QStringLiteral("the %1 %2 leads to %3, outside %4, the folder that holds vt.ini")
             .arg(QLatin1String(what), item.NativePath(),
                  leadsTo.IsNull() ? QStringLiteral("nothing") : leadsTo.NativePath(), top.NativePath());
@@ -65,11 +69,12 @@ bool App::OpenDatabase()
         Quit(0);
         return false;
     };
-    if (const std::optional<QString> outside = outsideDirectory(file))
+    QList<FolderItem> resolved;
+    if (const std::optional<QString> outside = outsideDirectory(file, resolved))
         return cannotOpen(kCannotOpen, *outside);
     // From now on the folders are what they were found to be here: one
     // swapped for a link while the program runs leads the pages nowhere new.
-    mDirectoryFolders = JudgedFolders({mResourceFolder, mMediaFolder, mDatabaseFolder});
+    mDirectoryFolders = JudgedFolders::Kept(resolved);
     mDatabase = std::make_shared<VDatabase>(0);
     mDatabase->Open(file);
     if (const int error = mDatabase->ErrNumber())

@@ -12,6 +12,15 @@ JudgedFolders::JudgedFolders(const QList<FolderItem>& folders)
     }
 }
 
+JudgedFolders JudgedFolders::Kept(const QList<FolderItem>& resolved)
+{
+    JudgedFolders kept;
+    for (const FolderItem& folder : resolved)
+        if (!folder.IsNull() && !kept.mFolders.contains(folder))
+            kept.mFolders << folder;
+    return kept;
+}
+
 bool JudgedFolders::Holds(const QString& path) const
 {
     if (path.isEmpty())

@@ -23,6 +23,8 @@ public:
     // Resolves each folder through its links now; one that leads nowhere is
     // left out.
     explicit JudgedFolders(const QList<FolderItem>& folders);
+    // Keeps folders already resolved, as they are: nothing is resolved again.
+    static JudgedFolders Kept(const QList<FolderItem>& resolved);
 
     // Whether the file at `path`, resolved through its links now, lies inside
     // one of the kept folders (not the folder itself). A path holding "." or
