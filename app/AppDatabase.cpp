@@ -31,7 +31,7 @@ std::optional<QString> App::outsideDirectory(const FolderItem& databaseFile) con
     // scripts.
     const FolderItem top = mResourceFolder.Resolved();
     if (top.IsNull() || top.Parent().IsNull())
-        return QStringLiteral("the folder %1 that holds vt.ini is the top of the volume").arg(mResourceFolder.NativePath());
+        return QStringLiteral("the folder %1 that holds vt.ini is the root folder /").arg(mResourceFolder.NativePath());
     const std::pair<const char*, const FolderItem&> named[] = {{"database folder", mDatabaseFolder},
                                                                 {"database file", databaseFile},
                                                                 {"media folder", mMediaFolder}};
