@@ -70,8 +70,8 @@ private:
     // and the program is quitting.
     bool OpenDatabase();
     // What is wrong when a folder the settings name, or the database file,
-    // leads out of the folder that holds vt.ini, or that folder is the top
-    // of the volume; none when nothing is.
+    // leads out of the folder that holds vt.ini, or that folder is the root
+    // folder /; none when nothing is.
     std::optional<QString> outsideDirectory(const FolderItem& databaseFile, QList<FolderItem>& resolved) const;
     QString GetDefaultSortString();
     QString convKey(const QString& first, const QString& second);

@@ -32,7 +32,7 @@ std::optional<QString> App::outsideDirectory(const FolderItem& databaseFile, QLi
     const FolderItem top = mResourceFolder.Resolved();
     resolved = {top};
     if (top.IsNull() || top.Parent().IsNull())
-        return QStringLiteral("the folder %1 that holds vt.ini is the top of the volume").arg(mResourceFolder.NativePath());
+        return QStringLiteral("the folder %1 that holds vt.ini is the root folder /").arg(mResourceFolder.NativePath());
     const std::pair<const char*, const FolderItem&> named[] = {{"database folder", mDatabaseFolder},
                                                                 {"database file", databaseFile},
                                                                 {"media folder", mMediaFolder}};

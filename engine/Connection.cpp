@@ -110,15 +110,17 @@ bool holdsOnlyTablesAndIndexes(sqlite3* db, int& errorNumber, QString& errorText
     if (!others->isEmpty())
         return refuse(others->first()[0], others->first()[1]);
     // A virtual table comes with ordinary tables of its own, its shadow
-    // tables; the virtual table is the one named.
+    // tables, which SQLite counts as such only beside their virtual table:
+    // that is the one named, ahead of every table. Left behind without it,
+    // they are ordinary tables, read as any other.
     const auto tables = rowsOf(db, "SELECT type, name FROM pragma_table_list WHERE schema = 'main' "
-                                   "ORDER BY type = 'table', type = 'shadow'");
+                                   "ORDER BY type IN ('table', 'shadow')");
     if (!tables)
         return engineError();
     for (const QStringList& table : *tables) {
         const QString& type = table[0];
         const QString& name = table[1];
-        if (type == QLatin1String("virtual") || type == QLatin1String("shadow"))
+        if (type == QLatin1String("virtual"))
             return refuse(QStringLiteral("virtual table"), name);
         if (type != QLatin1String("table"))
             return refuse(type, name);

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -45,6 +47,53 @@ bool isEmpty(int folder)
             empty = false;
     ::closedir(entries);
     return empty;
+}
+
+// Removes the folder named `name` in `parent` if that name still leads to
+// the folder made, the one of `device` and `inode`. Only someone who may
+// rename entries of the parent could swap another empty folder in between
+// the look and the removal, and whoever may do that may as well remove that
+// folder themselves. Safe in a signal handler.
+void removeFolderMade(int parent, const char* name, dev_t device, ino_t inode)
+{
+    struct stat named {};
+    if (::fstatat(parent, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(named.st_mode) && named.st_dev == device
+        && named.st_ino == inode)
+        ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+// A run makes one folder, the page folder; a test makes a few at once.
+constexpr int kFoldersAtOnce = 4;
+// Each file's name and the name it is written under: the page alone needs two.
+constexpr int kFilesAtOnce = 8;
+
+// What RemoveAllAtOnce needs of a folder, kept where a signal handler reads
+// it with no lock and no allocation. Make takes a free place, fills it and
+// shows it by storing the folder's descriptor last; Write adds a file's
+// names, and shows them by the count, before the file is made; Remove hides
+// the place before it closes anything, and frees it after.
+struct AtOnce {
+    std::atomic<bool> taken{false};
+    std::atomic<int> folder{-1};
+    int parent = -1;
+    char name[NAME_MAX + 1] = {};
+    dev_t device = 0;
+    ino_t inode = 0;
+    char files[kFilesAtOnce][NAME_MAX + 1] = {};
+    std::atomic<int> fileCount{0};
+};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "a signal handler may only read atomics that take no lock");
+AtOnce gAtOnce[kFoldersAtOnce];
+
+// Copies `name` into a place of RemoveAllAtOnce's; false when it does not fit.
+bool copyName(char (&to)[NAME_MAX + 1], const QByteArray& name)
+{
+    if (name.isEmpty() || name.size() > NAME_MAX)
+        return false;
+    std::memcpy(to, name.constData(), size_t(name.size()));
+    to[name.size()] = '\0';
+    return true;
 }
 
 } // namespace
@@ -105,6 +154,19 @@ void PrivateFolder::Make(const FolderItem& parent)
     mParentItem = parent;
     mDevice = info.st_dev;
     mInode = info.st_ino;
+
+    for (int place = 0; place < kFoldersAtOnce && mReady < 0; ++place) {
+        AtOnce& ready = gAtOnce[place];
+        if (ready.taken.exchange(true))
+            continue;
+        mReady = place;
+        ready.parent = mParent;
+        copyName(ready.name, QFile::encodeName(mName)); // a random name of a few letters: it fits
+        ready.device = mDevice;
+        ready.inode = mInode;
+        ready.fileCount.store(0, std::memory_order_release);
+        ready.folder.store(mFolder, std::memory_order_release);
+    }
 }
 
 FolderItem PrivateFolder::Write(const QString& name, const QByteArray& bytes)
@@ -116,9 +178,20 @@ FolderItem PrivateFolder::Write(const QString& name, const QByteArray& bytes)
         return IOException(
             QStringLiteral("Cannot %1 %2: %3").arg(QLatin1String(what), shown.NativePath(), ErrorText(error)));
     };
-    // The folder is this run's own and shut to others: a fresh name in it
-    // holds nothing, and the rename replaces only what this run wrote.
-    const QByteArray temporary = QFile::encodeName(u'.' + name + u'.' + QString::number(++mWrites));
+    // The folder is this run's own and shut to others: what stands under the
+    // name a file is written under is a leftover of this run's, and the
+    // rename replaces only what this run wrote.
+    const QByteArray temporary = QFile::encodeName(u'.' + name + QStringLiteral(".new"));
+    if (!mWritten.contains(name) && mReady >= 0) {
+        // Both names are ready before the file is made. A folder holds one
+        // page; names beyond its places are removed only by Remove.
+        AtOnce& ready = gAtOnce[mReady];
+        const int count = ready.fileCount.load(std::memory_order_relaxed);
+        if (count + 2 <= kFilesAtOnce && copyName(ready.files[count], QFile::encodeName(name))
+            && copyName(ready.files[count + 1], temporary))
+            ready.fileCount.store(count + 2, std::memory_order_release);
+    }
+    ::unlinkat(mFolder, temporary.constData(), 0);
     const int fd = ::openat(mFolder, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             S_IRUSR | S_IWUSR);
     if (fd < 0)
@@ -141,22 +214,32 @@ void PrivateFolder::Remove()
 {
     if (!IsMade())
         return;
+    if (mReady >= 0)
+        gAtOnce[mReady].folder.store(-1, std::memory_order_release);
     for (const QString& name : std::as_const(mWritten))
         ::unlinkat(mFolder, QFile::encodeName(name).constData(), 0);
-    // The folder goes by its name, so only while that name still leads to
-    // it. Only someone who may rename entries of the parent could swap
-    // another empty folder in between the look and the removal, and whoever
-    // may do that may as well remove that folder themselves.
-    struct stat named {};
-    const QByteArray name = QFile::encodeName(mName);
-    if (::fstatat(mParent, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(named.st_mode)
-        && named.st_dev == mDevice && named.st_ino == mInode)
-        ::unlinkat(mParent, name.constData(), AT_REMOVEDIR);
+    // The folder goes by its name, so only while that name still leads to it.
+    removeFolderMade(mParent, QFile::encodeName(mName).constData(), mDevice, mInode);
     ::close(mFolder);
     ::close(mParent);
     mFolder = -1;
     mParent = -1;
     mWritten.clear();
+    if (mReady >= 0)
+        gAtOnce[std::exchange(mReady, -1)].taken.store(false, std::memory_order_release);
+}
+
+void PrivateFolder::RemoveAllAtOnce() noexcept
+{
+    for (const AtOnce& ready : gAtOnce) {
+        const int folder = ready.folder.load(std::memory_order_acquire);
+        if (folder < 0)
+            continue;
+        const int count = ready.fileCount.load(std::memory_order_acquire);
+        for (int file = 0; file < count; ++file)
+            ::unlinkat(folder, ready.files[file], 0);
+        removeFolderMade(ready.parent, ready.name, ready.device, ready.inode);
+    }
 }
 
 } // namespace platform

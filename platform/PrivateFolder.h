@@ -43,6 +43,12 @@ public:
     // leads to it; leaves anything else. Done once; the destructor calls it.
     void Remove();
 
+    // Does what Remove does for every folder made and not yet removed, from
+    // a signal handler when the program must end at once: only calls that
+    // are safe there, on descriptors and names kept ready by Make and Write.
+    // The objects stay as they are; the program is not to go on.
+    static void RemoveAllAtOnce() noexcept;
+
 private:
     QString mPrefix;
     int mParent = -1; // the folder it was made in, as opened then
@@ -52,7 +58,7 @@ private:
     dev_t mDevice = 0; // with mInode: which folder was made
     ino_t mInode = 0;
     QStringList mWritten; // the names of the files written into it
-    int mWrites = 0;      // numbers the files being written
+    int mReady = -1;      // where RemoveAllAtOnce finds this folder; -1: nowhere
 };
 
 } // namespace platform

@@ -1,6 +1,9 @@
 #include "StopSignals.h"
 
+#include "PrivateFolder.h"
+
 #include <QSocketNotifier>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,16 +12,34 @@ namespace platform {
 
 namespace {
 
-// Where the handler writes the number of each signal that arrives.
-volatile sig_atomic_t gAskedFd = -1;
+// Where the handler writes the number of each signal that arrives, and
+// whether one has arrived since the object was made.
+std::atomic<int> gAskedFd{-1};
+std::atomic<bool> gAsked{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "a signal handler may only touch atomics that take no lock");
 
 void onStopSignal(int signal)
 {
-    // Only what is safe in a signal handler: one write, errno kept for
-    // whatever the signal broke into. A full pipe already holds a stop.
+    // Only what is safe in a signal handler. A stop asked for again means
+    // the first is not getting through: the event loop is held, by a long
+    // query perhaps, and the user wants out now. The page folder goes from
+    // here, and the signal then ends the program as if it had never been
+    // caught.
+    if (gAsked.exchange(true)) {
+        PrivateFolder::RemoveAllAtOnce();
+        struct sigaction byDefault = {};
+        byDefault.sa_handler = SIG_DFL;
+        sigemptyset(&byDefault.sa_mask);
+        ::sigaction(signal, &byDefault, nullptr);
+        ::raise(signal); // arrives when the handler returns
+        return;
+    }
+    // One write, errno kept for whatever the signal broke into. A full pipe
+    // already holds a stop.
     const int saved = errno;
     const unsigned char number = static_cast<unsigned char>(signal);
-    [[maybe_unused]] const ssize_t written = ::write(gAskedFd, &number, 1);
+    [[maybe_unused]] const ssize_t written = ::write(gAskedFd.load(), &number, 1);
     errno = saved;
 }
 
@@ -31,6 +52,7 @@ StopSignals::StopSignals(QObject* parent) : QObject(parent)
         return; // the signals keep their default action
     mRead = ends[0];
     mWrite = ends[1];
+    gAsked = false;
     gAskedFd = mWrite;
     mNotifier = std::make_unique<QSocketNotifier>(mRead, QSocketNotifier::Read);
     connect(mNotifier.get(), &QSocketNotifier::activated, this, &StopSignals::readAsked);

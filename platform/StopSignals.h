@@ -14,7 +14,10 @@ namespace platform {
 // and the files it would remove on its way out (the page it shows, which
 // holds an entry in plain text) stay behind. While an object lives, each of
 // them is turned into stopAsked(), delivered by the event loop, so that the
-// program ends the way Quit ends it. A signal the program was started with
+// program ends the way Quit ends it. A second one, while the event loop is
+// held and the first has not got through, ends the program at once, as its
+// default action would, after the page folders are removed
+// (PrivateFolder::RemoveAllAtOnce). A signal the program was started with
 // ignored (nohup, a job started in the background) stays ignored.
 //
 // One object at a time: the signal handler reaches it through a pipe of

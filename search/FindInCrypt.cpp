@@ -32,9 +32,8 @@ QString leftCharacters(const QString& text, qsizetype count)
     return text.left(unit);
 }
 
-// The order key a lookup answers: the key of the row it landed on, as the
-// search went by it (a fraction rounded down), kept within 32 bits of either
-// sign.
+// The order key a lookup answers: the key of the row it landed on, a whole
+// number, kept within 32 bits of either sign.
 qint32 orderKey(qint64 key)
 {
     constexpr qint64 limit = std::numeric_limits<qint32>::max();

@@ -29,9 +29,9 @@
 // Values are compared upper-cased (directory::OrderText), by the comparison
 // the directory builder ranked them with (directory::CompareOrderText), the
 // typed value neither trimmed nor read for wildcards. A row whose key is
-// not a number (NULL, a text, a blob) has no place in the order: every
-// lookup passes it by, as though the table did not hold it; a key with a
-// fraction counts rounded down (RowsByKey). A failure (a table or column
+// not a whole number (NULL, a text, a blob, a number with a fraction) has no
+// place in the order: every lookup passes it by, as though the table did not
+// hold it (RowsByKey). A failure (a table or column
 // that is not there, no cipher) is shown to the user, and the operation
 // answers from its seed. Nothing is kept from one lookup to the next: each
 // runs its own seeks.

@@ -10,20 +10,24 @@
 namespace {
 
 // The condition a row's order key `key` meets to take part in the search:
-// a number from `lowest` to `highest`. A NULL key fails every comparison, a
-// text or a blob the upper bound: SQLite sorts them above every number. The
-// bounds make a range of the key's index, which SQLite enters at one end and
-// leaves at its first row: texts at the top of the index cost it no step,
-// as they would under a condition on the key's type.
+// a whole number from `lowest` to `highest`. A NULL key fails every
+// comparison, a text or a blob the upper bound: SQLite sorts them above
+// every number. The bounds make a range of the key's index, which SQLite
+// enters at one end and leaves at its first row: texts at the top of the
+// index cost it no step, as they would under a condition on the key's type.
+// A key with a fraction (2.5) has no place among whole keys: counted as its
+// whole part it would stand for the row keyed 2, and a search that lands on
+// it would show that other row. It is passed by within the range, one
+// step of the index each.
 QString keyCondition(const QString& key, const QString& lowest, const QString& highest)
 {
-    return key + QStringLiteral(" >= ") + lowest + QStringLiteral(" AND ") + key + QStringLiteral(" <= ") + highest;
+    return key + QStringLiteral(" >= ") + lowest + QStringLiteral(" AND ") + key + QStringLiteral(" <= ") + highest
+        + QStringLiteral(" AND ") + key + QStringLiteral(" = CAST(") + key + QStringLiteral(" AS INTEGER)");
 }
 
 // An order key as a number to search with. Only keys that meet
-// keyCondition are read: an integer as it is, a real rounded down (SQLite
-// writes it as "2.5", "3.0" or "1.0e+18"). Rounding down keeps the keys'
-// order, so such a row keeps its place among the others.
+// keyCondition are read: an integer as it is, a whole real as the integer
+// it holds (SQLite writes it as "3.0" or "1.0e+18").
 qint64 searchKey(const QString& text)
 {
     bool integer = false;

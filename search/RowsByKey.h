@@ -15,18 +15,17 @@
 //
 // Only rows whose key is a number within kKeyLimit of nought are reached,
 // by every way of reading alike; any other row, its key a NULL, a text or a
-// blob (which SQLite sorts below or above every number) or a number beyond
-// those bounds, has no place in the order and is passed by as though the
-// table did not hold it. A real counts rounded down, which keeps the keys'
-// order: a column declared REAL holds every key as a real (3.0), and a key
-// with a fraction takes the place of its whole part.
+// blob (which SQLite sorts below or above every number), a number with a
+// fraction or a number beyond those bounds, has no place in the order and is
+// passed by as though the table did not hold it. A whole real counts as the
+// integer it holds: a column declared REAL holds every key as a real (3.0).
 //
 // Nothing is kept beyond the object, which lives for one lookup.
 class RowsByKey {
 public:
     // One row reached.
     struct Row {
-        qint64 key;     // the order key, a real rounded down
+        qint64 key;     // the order key, a whole number
         QString stored; // the field's value as stored, enciphered
     };
 

@@ -73,9 +73,9 @@ private slots:
                  QStringList{QStringLiteral("Error opening database.  Error #14 : unable to open database file")});
     }
 
-    // Settings found at the top of the volume would make every file of the
+    // Settings found in the root folder / would make every file of the
     // computer the directory's own: the directory is refused.
-    void settingsAtTheTopOfTheVolume()
+    void settingsInTheRootFolder()
     {
         RecordingDialogs dialogs;
         state.mResourceFolder = state.mDatabaseFolder = state.mMediaFolder = FolderItem(QStringLiteral("/"));
@@ -83,7 +83,7 @@ private slots:
         QVERIFY(!AppTestAccess::OpenDatabase(app));
         QVERIFY(app.Quitting());
         QCOMPARE(dialogs.messages, QStringList{QStringLiteral("Error opening database.  Error #14 : the folder / that "
-                                                              "holds vt.ini is the top of the volume")});
+                                                              "holds vt.ini is the root folder /")});
     }
 
     void databaseFileThatCannotBeNamed()

@@ -508,6 +508,24 @@ private slots:
         }
     }
 
+    // A full-text table's own tables, left behind when the full-text table
+    // was taken out of the schema, are ordinary tables: the file opens, and
+    // they are read as any other.
+    void tablesLeftByARemovedFullTextTable()
+    {
+        const QString path = mDir.filePath(QStringLiteral("leftover.vdb"));
+        QVERIFY(writeSqlFixture(path, QStringLiteral("CREATE VIRTUAL TABLE Notes USING fts4(body);"
+                                                     "INSERT INTO Notes VALUES ('river crossing');"
+                                                     "PRAGMA writable_schema = ON;"
+                                                     "DELETE FROM sqlite_schema WHERE name = 'Notes';")));
+        VDatabase db;
+        db.Open(FolderItem(path));
+        QVERIFY2(db.IsOpen(), qPrintable(db.ErrString()));
+        VCursorPtr cursor = db.SqlSelect(QStringLiteral("SELECT c0body FROM Notes_content"));
+        QVERIFY2(cursor, qPrintable(db.ErrString()));
+        QCOMPARE(throughCursor(*cursor), QStringList{QStringLiteral("river crossing")});
+    }
+
     void positions()
     {
         VCursorPtr cursor = mDb.SqlSelect(QStringLiteral("SELECT _IKEY FROM DATA ORDER BY _IKEY DESC"));

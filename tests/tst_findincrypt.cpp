@@ -85,10 +85,10 @@ directory::DirectoryContent finderContent()
 }
 
 // Tables the directory builder would never write, each a copy of every
-// fifth row of "Gapped": with the keys held as reals or given a fraction
-// (which counts rounded down), or with one more row, entry kOddEntry, whose
-// key takes no part in the order; each with an index on the key and
-// without.
+// fifth row of "Gapped": with the keys held as reals, or every other key
+// given a fraction (such a row takes no part in the order), or with one more
+// row, entry kOddEntry, whose key takes no part in the order; each with an
+// index on the key and without.
 struct BuiltElsewhere {
     const char* description;
     const char* name;
@@ -101,9 +101,10 @@ constexpr qint64 kOddEntry = 1000;
 const BuiltElsewhere kBuiltElsewhere[] = {
     {"keys held as reals", "RealKeys", "REAL", "_IName", nullptr, true},
     {"keys held as reals, no index", "RealKeysUnindexed", "REAL", "_IName", nullptr, false},
-    {"keys with a fraction, below nought and above", "FractionKeys", "INTEGER", "_IName - 100.5", nullptr, true},
-    {"keys with a fraction, below nought and above, no index", "FractionKeysUnindexed", "INTEGER", "_IName - 100.5",
-     nullptr, false},
+    {"keys with a fraction among whole keys, below nought and above", "FractionKeys", "INTEGER",
+     "_IName - 100 + _IKEY % 10 * 0.05", nullptr, true},
+    {"keys with a fraction among whole keys, below nought and above, no index", "FractionKeysUnindexed", "INTEGER",
+     "_IName - 100 + _IKEY % 10 * 0.05", nullptr, false},
     {"a text key", "TextKey", "INTEGER", "_IName", "'x'", true},
     {"a text key, no index", "TextKeyUnindexed", "INTEGER", "_IName", "'x'", false},
     {"a blob key", "BlobKey", "INTEGER", "_IName", "x'01'", true},
@@ -153,8 +154,8 @@ bool execute(sqlite3* db, const QString& sql)
 // random values with their keys three apart (with the empty value's key 1
 // kept), as a directory built elsewhere may number them, and their rows in
 // an order of their own; "Unindexed", the same with no index on the key;
-// the tables of kBuiltElsewhere made from it; and "Sparse", three values
-// keyed 1, 2 and 1000000.
+// the tables of kBuiltElsewhere made from it; "Sparse", three values keyed
+// 1, 2 and 1000000; and "Halves", three values keyed 1, 2.5 and 3.
 bool addTablesBuiltElsewhere(const QString& path)
 {
     const QStringList values = randomValues(300);
@@ -167,7 +168,9 @@ bool addTablesBuiltElsewhere(const QString& path)
                                        "CREATE INDEX [Gapped:_IName] ON Gapped (_IName, _IKEY);"
                                        "CREATE TABLE Unindexed (_IKEY INTEGER, Name VARCHAR(40), _IName INTEGER);"
                                        "CREATE TABLE Sparse (_IKEY INTEGER, Name VARCHAR(40), _IName INTEGER);"
-                                       "CREATE INDEX [Sparse:_IName] ON Sparse (_IName, _IKEY);")))
+                                       "CREATE INDEX [Sparse:_IName] ON Sparse (_IName, _IKEY);"
+                                       "CREATE TABLE Halves (_IKEY INTEGER, Name VARCHAR(40), _IName INTEGER);"
+                                       "CREATE INDEX [Halves:_IName] ON Halves (_IName, _IKEY);")))
         return false;
     RowWriter rows(db);
     for (qsizetype v = values.size() - 1; v >= 0; --v) {
@@ -194,6 +197,9 @@ bool addTablesBuiltElsewhere(const QString& path)
     return rows.write(QStringLiteral("Sparse"), 1, QStringLiteral("ADAMS"), QStringLiteral("1"))
         && rows.write(QStringLiteral("Sparse"), 2, QStringLiteral("BAKER"), QStringLiteral("2"))
         && rows.write(QStringLiteral("Sparse"), 3, QStringLiteral("CLARK"), QStringLiteral("1000000"))
+        && rows.write(QStringLiteral("Halves"), 1, QStringLiteral("ADAMS"), QStringLiteral("1"))
+        && rows.write(QStringLiteral("Halves"), 2, QStringLiteral("BAKER"), QStringLiteral("2.5"))
+        && rows.write(QStringLiteral("Halves"), 3, QStringLiteral("CLARK"), QStringLiteral("3"))
         && execute(db, QStringLiteral("COMMIT"));
 }
 
@@ -346,6 +352,13 @@ private slots:
         row("stored and typed in mixed case", QStringLiteral("Mixed"), "Exact", QStringLiteral("bAkEr"), 3);
         row("a beginning in lower case", QStringLiteral("Mixed"), "Partial", QStringLiteral("cl"), 4);
 
+        // Halves: ADAMS (1), BAKER (2.5), CLARK (3). The row keyed 2.5 is
+        // passed by: it would stand for key 2, which no row holds.
+        const QString halves = QStringLiteral("Halves");
+        row("a key with a fraction: exact, minus the first greater", halves, "Exact", QStringLiteral("baker"), -3);
+        row("a key with a fraction: last exact, the same", halves, "LastExact", QStringLiteral("baker"), -3);
+        row("a key with a fraction: the whole key above it", halves, "Exact", QStringLiteral("clark"), 3);
+
         // Failures answer from the seed: negated where the value is not
         // empty, except by FindLastPartial, which never negates.
         const QString nowhere = QStringLiteral("Nowhere");
@@ -465,8 +478,12 @@ private slots:
         const VCursorPtr stored = app.mDatabase->SqlSelect(
             QStringLiteral("SELECT [_IName] FROM [%1] WHERE [_IKEY] <> %2").arg(tableName).arg(kOddEntry));
         QVERIFY(stored);
-        for (bool more = stored->FirstRecord(); more; more = stored->NextRecord())
-            keys.push_back(qint64(std::floor(stored->Field(1)->GetString().toDouble()))); // "3.5": 3, "-3.5": -4
+        for (bool more = stored->FirstRecord(); more; more = stored->NextRecord()) {
+            // "3.0" counts as 3; "3.5" takes no part.
+            const double key = stored->Field(1)->GetString().toDouble();
+            if (key == std::floor(key))
+                keys.push_back(qint64(key));
+        }
         std::sort(keys.begin(), keys.end());
         QVERIFY(keys.size() > 2);
 
@@ -552,10 +569,12 @@ private slots:
         for (bool more = stored->FirstRecord(); more; more = stored->NextRecord()) {
             QString plain;
             app.AppFish->DecryptString(stored->Field(1)->GetString(), plain);
-            // A key held as a real reads "3.0" or "3.5", and counts as 3;
-            // "-3.5" counts as -4.
-            rows.push_back({directory::OrderText(plain), qint32(std::floor(stored->Field(2)->GetString().toDouble()))});
             targets << plain.toLower() << plain.left(1) << plain.left(2) << plain + u'a';
+            // A key held as a real reads "3.0" and counts as 3; "3.25"
+            // takes no part, and its row's values are sought all the same.
+            const double key = stored->Field(2)->GetString().toDouble();
+            if (key == std::floor(key))
+                rows.push_back({directory::OrderText(plain), qint32(key)});
         }
         targets << randomValues(200);
         const int n = int(rows.size());

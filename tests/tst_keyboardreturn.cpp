@@ -195,6 +195,72 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), &window.DataGrid1());
     }
 
+    // A new result takes the keyboard, however it came: Show All by its
+    // shortcut, or a search made in the search window by keys alone. Down
+    // then shows the next entry at once, with no click on a row: after Show
+    // All, which shows the first entry, the second; after a search, which
+    // leaves the page shown, the result's first.
+    void aNewResultTakesTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("bySearch");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("shownFirst"); // the entry whose page the grid layout shows; 0 for none
+        QTest::addColumn<QList<int>>("shownByDown");
+        QTest::newRow("Show All") << false << 5 << 1 << QList<int>{2, 3};
+        QTest::newRow("a search for Baker") << true << 2 << 0 << QList<int>{2, 3};
+    }
+    void aNewResultTakesTheKeyboard()
+    {
+        QFETCH(bool, bySearch);
+        QFETCH(QList<int>, shownByDown);
+        wnd_Main& window = wnd_Main::Instance(mFixture.services);
+        window.Event_Open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window.windowHandle());
+        // Where the display sends the keys: the control with the keyboard,
+        // else the window.
+        const auto keys = [&window] {
+            return QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(&window);
+        };
+        if (bySearch) {
+            bool found = false; // each control reached by Tab
+            AnswerNextModal([&](QWidget* dialog) {
+                auto* search = qobject_cast<wnd_Search*>(dialog);
+                if (!search || !hasTheKeyboard(search)) {
+                    dialog->close();
+                    return;
+                }
+                // Last Name, chosen as the window opens; its value box
+                // reached by Tab, a last name typed and added by Return, and
+                // Find Now reached by Tab and pressed by Space.
+                const auto tabTo = [search](QWidget* control) {
+                    for (int tab = 0; tab < 10 && search->focusWidget() != control; ++tab)
+                        QTest::keyClick(search->focusWidget(), Qt::Key_Tab);
+                    return search->focusWidget() == control;
+                };
+                found = tabTo(search->txt_SearchValue);
+                QTest::keyClicks(search->focusWidget(), QStringLiteral("Baker"));
+                QTest::keyClick(search->focusWidget(), Qt::Key_Return);
+                found = tabTo(search->btn_Search) && found;
+                QTest::keyClick(search->focusWidget(), Qt::Key_Space);
+            });
+            QTest::keySequence(keys(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+            QVERIFY(found);
+            QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        } else {
+            QTest::keySequence(keys(), QKeySequence(QStringLiteral("Ctrl+Shift+A")));
+        }
+        AdjustableDataGrid& grid = window.DataGrid1();
+        QTEST(grid.Rows(), "rows");
+        QTEST(window.mCurrentRecordKey, "shownFirst");
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window.windowHandle());
+        QCOMPARE(QApplication::focusWidget(), &grid);
+        for (const int entry : shownByDown) {
+            QTest::keyClick(keys(), Qt::Key_Down);
+            QCOMPARE(window.mCurrentRecordKey, entry);
+        }
+    }
+
 private:
     // The main window on the fixture's directory, opened as start-up opens
     // it, with the grid shown and holding the keyboard after a click on its

@@ -186,6 +186,27 @@ private slots:
                  QStringList());
     }
 
+    // Removed at once, as a signal handler removes them when the program
+    // must end there and then: the files written, the name a page is being
+    // written under, and each folder, while its name still leads to it.
+    void removeAllAtOnce()
+    {
+        QTemporaryDir parent;
+        QDir top(parent.path());
+        platform::PrivateFolder first(QStringLiteral("Vantorra-"));
+        platform::PrivateFolder second(QStringLiteral("Vantorra-"));
+        first.Make(FolderItem(parent.path()));
+        first.Write(QStringLiteral("vt.dat"), "page");
+        const QString firstName = top.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).first();
+        second.Make(FolderItem(parent.path()));
+        second.Write(QStringLiteral("vt.dat"), "page");
+        QVERIFY(makeItem(top.filePath(firstName) + QStringLiteral("/.vt.dat.new"), QStringLiteral("file"), "half"));
+        QCOMPARE(top.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).size(), 2);
+
+        platform::PrivateFolder::RemoveAllAtOnce();
+        QCOMPARE(top.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
+    }
+
     // A stop signal reaches the event loop as stopAsked; one the program was
     // started with ignored (nohup, a job in the background) stays ignored;
     // when the object goes, each signal has its action from before again.

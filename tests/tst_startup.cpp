@@ -316,7 +316,7 @@ private slots:
             << QStringList{"Media", "Shortcut", "Shortcut", "Pictures/Portraits"} << QString() << QString();
         QTest::newRow("database folder linked to a folder of the disc")
             << QStringList{"Data", "Volumes/One"} << QString() << QString();
-        QTest::newRow("media linked to the top of the volume") << QStringList{"Media", "/"} << "media folder Media" << "/";
+        QTest::newRow("media linked to the root folder") << QStringList{"Media", "/"} << "media folder Media" << "/";
         QTest::newRow("media linked to the folder above the disc") << QStringList{"Media", ".."} << "media folder Media" << "..";
         QTest::newRow("media linked to a folder beside the disc")
             << QStringList{"Media", "../outside"} << "media folder Media" << "../outside";

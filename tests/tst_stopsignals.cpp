@@ -2,12 +2,15 @@
 // in its terminal (SIGINT) or the terminal closed (SIGHUP). It ends as Quit
 // ends it, and the page it showed, an entry in plain text, goes with the
 // folder that held it.
+// Asked again while a long query holds it, it ends at once, and the folder
+// goes all the same.
 //
 // The program runs in a process of its own, this test program started again
 // with "--program": the sample directory, its real window, a page shown.
 #include "support/FakeClock.h"
 #include "support/RecordingDialogs.h"
 
+#include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/Startup.h"
 #include "ui/main/AdjustableDataGrid.h"
@@ -28,11 +31,15 @@ namespace {
 
 const char kProgram[] = "--program";
 const char kReady[] = "page shown";
+const char kSearch[] = "search";
+const char kHeld[] = "held";
 
 // The program as its main() runs it, driven as a user would: the entries
 // listed, the first one clicked, and with "search" the search window left
-// open. Then it says so on its output and waits for whatever comes.
-int runProgram(int argc, char** argv, bool searchWindowOpen)
+// open. Then it says so on its output and waits for whatever comes; with
+// "held" it runs a query that takes as long as a query may, 30 seconds,
+// holding the event loop, as a search of a directory too large for it does.
+int runProgram(int argc, char** argv, const QByteArray& mode)
 {
     FolderItem::OverrideBundleResourceFolder(FolderItem(QStringLiteral(VANTORRA_DISC_DIR "/Vantorra.app/Contents/Resources")));
     HTMLViewer::PrepareWebEngine();
@@ -41,7 +48,7 @@ int runProgram(int argc, char** argv, bool searchWindowOpen)
     QTimer user;
     const int exitCode = RunProgram(argc, argv, dialogs, [&](WindowServices& services) {
         wnd_Main& window = wnd_Main::Instance(services);
-        user.callOnTimeout([&window, &user, searchWindowOpen] {
+        user.callOnTimeout([&window, &user, mode] {
             if (!window.isVisible())
                 return;
             user.stop();
@@ -52,7 +59,13 @@ int runProgram(int argc, char** argv, bool searchWindowOpen)
                 std::printf("%s\n", kReady);
                 std::fflush(stdout);
             };
-            if (!searchWindowOpen)
+            if (mode == kHeld) {
+                ready();
+                App::Get().Database()->SqlSelect(QStringLiteral(
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n"));
+                return;
+            }
+            if (mode != kSearch)
                 return ready();
             QTimer::singleShot(0, ready); // runs inside the search window's own loop
             MenuBar1::Instance().Item(QStringLiteral("FindSearchDirectory"))->trigger();
@@ -75,17 +88,22 @@ private slots:
     {
         QTest::addColumn<int>("signal");
         QTest::addColumn<bool>("toGroup"); // as a terminal sends it: to every process of the job
-        QTest::addColumn<bool>("searchWindowOpen");
-        QTest::newRow("SIGTERM") << int(SIGTERM) << false << false;
-        QTest::newRow("SIGINT from the terminal") << int(SIGINT) << true << false;
-        QTest::newRow("SIGHUP from the terminal") << int(SIGHUP) << true << false;
-        QTest::newRow("SIGTERM with the search window open") << int(SIGTERM) << false << true;
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<int>("times");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << false << QByteArray() << 1;
+        QTest::newRow("SIGINT from the terminal") << int(SIGINT) << true << QByteArray() << 1;
+        QTest::newRow("SIGHUP from the terminal") << int(SIGHUP) << true << QByteArray() << 1;
+        QTest::newRow("SIGTERM with the search window open") << int(SIGTERM) << false << QByteArray(kSearch) << 1;
+        // The second ends it at once, by the signal's own action, where the
+        // first would wait for the query to end.
+        QTest::newRow("Ctrl+C twice while a query runs") << int(SIGINT) << true << QByteArray(kHeld) << 2;
     }
     void theProgramEndsAsOnQuit()
     {
         QFETCH(int, signal);
         QFETCH(bool, toGroup);
-        QFETCH(bool, searchWindowOpen);
+        QFETCH(QByteArray, mode);
+        QFETCH(int, times);
         QTemporaryDir temporary;
         QTemporaryDir runtime; // a desktop session's, kept apart from the temporary folder
         const QDir folder(temporary.path());
@@ -108,8 +126,8 @@ private slots:
             sigprocmask(SIG_SETMASK, &none, nullptr);
         });
         QStringList arguments{QString::fromLatin1(kProgram)};
-        if (searchWindowOpen)
-            arguments << QStringLiteral("search");
+        if (!mode.isEmpty())
+            arguments << QString::fromLatin1(mode);
         program.start(QCoreApplication::applicationFilePath(), arguments);
         QVERIFY(program.waitForStarted());
         const auto stopped = qScopeGuard([&program] {
@@ -130,10 +148,21 @@ private slots:
         QVERIFY(QFileInfo(runFolder.filePath(QStringLiteral("vt.dat"))).size() > 0);
 
         const pid_t pid = pid_t(program.processId());
-        QCOMPARE(::kill(toGroup ? -pid : pid, signal), 0);
+        for (int time = 0; time < times; ++time) {
+            // A second press comes a moment after the first, as a user's
+            // does: two of a kind that reach the program together count as
+            // one.
+            if (time > 0)
+                QTest::qWait(500);
+            QCOMPARE(::kill(toGroup ? -pid : pid, signal), 0);
+        }
         QVERIFY2(program.waitForFinished(60000), "the program did not end");
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
+        if (times == 1) {
+            QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(program.exitCode(), 0);
+        } else {
+            QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+        }
         QCOMPARE(entries(folder), QStringList());
     }
 };
@@ -141,9 +170,8 @@ private slots:
 int main(int argc, char** argv)
 {
     if (argc >= 2 && qstrcmp(argv[1], kProgram) == 0) {
-        const bool searchWindowOpen = argc >= 3 && qstrcmp(argv[2], "search") == 0;
         int programArgc = 1;
-        return runProgram(programArgc, argv, searchWindowOpen);
+        return runProgram(programArgc, argv, argc >= 3 ? QByteArray(argv[2]) : QByteArray());
     }
     QCoreApplication app(argc, argv);
     TestStopSignals test;

@@ -14,8 +14,12 @@ int RunModal(QDialog& dialog)
 
     if (owner && owner->isVisible()) {
         owner->activateWindow();
-        if (control && control->isVisible() && control->window() == owner)
-            control->setFocus(Qt::ActiveWindowFocusReason);
+        // A control handed the keyboard while the dialog was up (the grid,
+        // filled with the result of a search) keeps it.
+        QWidget* const handed = owner->focusWidget();
+        QWidget* const back = handed && handed != control && handed->isVisible() ? handed : control.data();
+        if (back && back->isVisible() && back->window() == owner)
+            back->setFocus(Qt::ActiveWindowFocusReason);
     }
     return result;
 }

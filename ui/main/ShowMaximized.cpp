@@ -8,9 +8,11 @@
 namespace {
 
 // Waits for the window's first showing on screen; by then a window manager
-// has put its frame around it and given it the keyboard, or none will. With
-// none, the window fills the screen and takes the keyboard itself: a window
-// the user has not clicked would otherwise get no key, shortcuts included.
+// has put its frame around it, or none will. With none, the window fills the
+// screen. Either way it asks for the keyboard itself: with no window manager
+// nothing else gives it, and a window manager that gives new windows none
+// would leave it the same, a window that gets no key until the user clicks
+// it, shortcuts included.
 class FirstShowing final : public QObject {
 public:
     explicit FirstShowing(QWidget& window) : QObject(&window), mWindow(window) {}

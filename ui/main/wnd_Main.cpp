@@ -15,6 +15,7 @@
 #include "services/WindowServices.h"
 
 #include <QEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QTimer>
 
@@ -220,8 +221,12 @@ void wnd_Main::ShowGrid()
     grid.setVisible(true);
     WebkitMBS1().setVisible(true);
 
-    if (mCurrentRecordKey == 0)
+    if (mCurrentRecordKey == 0) {
         mCurrentRecordKey = qint32(grid.Row(1).ItemData);
+        // The first entry's page is shown: the arrow keys go on from its row,
+        // and Down shows the next entry.
+        grid.selectionModel()->setCurrentIndex(grid.model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    }
     ShowDetailPage(mCurrentRecordKey);
     RefreshStatusBar();
 }

@@ -80,6 +80,14 @@ void wnd_Main::FillGrid()
 {
     InitGrid();
     mCurrentRecordKey = 0;
+    // A new result takes the keyboard, so that the arrow keys go through it
+    // at once; no row is under their cursor yet, and Down picks the first
+    // (ShowGrid puts the cursor on the first row when it shows that row's
+    // page). Under a dialog, the search window, the keyboard stays with the
+    // dialog, and comes to the grid when the dialog closes.
+    AdjustableDataGrid& grid = DataGrid1();
+    grid.setCurrentIndex({});
+    grid.setFocus(Qt::OtherFocusReason);
 }
 
 void wnd_Main::InitGrid()
