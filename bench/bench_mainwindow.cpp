@@ -375,11 +375,12 @@ int main(int argc, char** argv)
                 "these figures do not hold.\n",
                 qPrintable(QGuiApplication::platformName()));
 
-    std::printf("\nMemory (resident)\n");
+    std::printf("\nMemory (resident: the process's pages in memory, freed ones the allocator keeps included)\n");
     std::printf("  before the query %8.1f MB\n", before / 1e6);
-    std::printf("  after Show All   %8.1f MB   %6.1f bytes per row\n", afterShowAll / 1e6,
+    std::printf("  after the first Show All %8.1f MB   %6.1f bytes per row\n", afterShowAll / 1e6,
                 (afterShowAll - before) / grid.Rows());
-    std::printf("  after scrolling to the end and back %8.1f MB   %6.1f bytes per row\n", afterScrolling / 1e6,
+    std::printf("  after the header clicks and jumps, each a new result replacing the one before,\n"
+                "  and scrolling to the end and back %8.1f MB   %6.1f bytes per row\n", afterScrolling / 1e6,
                 (afterScrolling - before) / grid.Rows());
     delete &window;
     return 0;
