@@ -42,6 +42,7 @@ class Timings {
 public:
     void add(double value) { mValues.push_back(value); }
     double min() const { return mValues.empty() ? 0 : *std::min_element(mValues.begin(), mValues.end()); }
+    double max() const { return mValues.empty() ? 0 : *std::max_element(mValues.begin(), mValues.end()); }
     double median() const
     {
         if (mValues.empty())
@@ -105,4 +106,12 @@ inline std::vector<Timings> inTurns(int rounds, const std::vector<std::function<
 inline void printTimes(const Timings& t, double scale = 1, int width = 8, int decimals = 4)
 {
     std::printf("%*.*f / %*.*f", width, decimals, t.min() * scale, width, decimals, t.median() * scale);
+}
+
+// "median (min .. max)" of seconds, scaled, each in `width` characters: the
+// median is the figure, the range how far a busy machine moved the rounds.
+inline void printMedian(const Timings& t, double scale = 1, int width = 8, int decimals = 4)
+{
+    std::printf("%*.*f (%.*f .. %.*f)", width, decimals, t.median() * scale, decimals, t.min() * scale, decimals,
+                t.max() * scale);
 }

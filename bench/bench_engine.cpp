@@ -1,17 +1,19 @@
 // The engine layer on a directory of a million entries, each figure beside
 // its floor: SQLite doing the same work on a connection opened exactly as the
 // engine opens its own (read-only, immutable, read not mapped, same pragmas and
-// cache), with its statements prepared once. Measured: the all-entries
-// statement (alone and as a loop of fresh ones, each made while the one
-// before is still held, as the grid holds its result, with their page
-// faults), rows read at random positions, and the memory a cursor holds per
-// record. Every figure is min / median over its runs, the engine's and the
-// floor's taking turns.
+// cache), with its statements prepared once. Measured: the memory the
+// process gains with one Show All and with the ones after it, the
+// all-entries statement (alone and as a loop of fresh ones, each made while
+// the one before is still held, as the grid holds its result, with their
+// page faults), and rows read at random positions. Every time is min /
+// median over its runs, the engine's and the floor's taking turns.
+#include "ProcessMemory.h"
 #include "Stopwatch.h"
 #include "SyntheticDirectory.h"
 
 #include "engine/Connection.h"
 #include "engine/DatabaseEngine.h"
+#include "engine/RowidBlockPool.h"
 #include "engine/VDatabase.h"
 
 #include <QDir>
@@ -70,6 +72,18 @@ long minorFaults()
     return usage.ru_minflt;
 }
 
+// One line of the memory table: the process's growth since `start`, per
+// row, in both counts, and the parts of it that are known by name.
+void printGrowth(const char* when, const ProcessMemory& start, qint64 sqliteStart, int rows, double cursorBytes)
+{
+    const ProcessMemory now = ProcessMemory::now();
+    const double perRow = 1.0 / double(rows);
+    std::printf("  %-36s %7.1f %8.1f %9.1f %8.1f %8.1f %8.1f\n", when, (now.malloced - start.malloced) / 1e6,
+                (now.malloced - start.malloced) * perRow, (now.resident - start.resident) * perRow, cursorBytes * perRow,
+                double(RowidBlockPool::Shared().idleBytes()) * perRow,
+                double(sqlite3_memory_used() - sqliteStart) * perRow);
+}
+
 void printRatio(const char* what, const Timings& engine, const Timings& floor, const char* unit, double scale,
                 const char* target)
 {
@@ -106,12 +120,58 @@ int main(int argc, char** argv)
     sqlite3* raw = floorConnection->handle();
     std::printf("Floors: SQLite on a connection opened as the engine opens its own, statements prepared once.\n");
 
+    const QString all = QStringLiteral("SELECT * FROM [data] ORDER BY [Data].[_ILast|Name], [Data].[_IFirst|Name]");
+
+    // 0. What the process gains with Show All, before anything else has run
+    // on the engine's connection: after the first, after a second made
+    // while the first is held and replacing it (as the window replaces its
+    // cursor), after more of them, and after the last is released.
+    {
+        const ProcessMemory start = ProcessMemory::now();
+        const qint64 sqliteStart = sqlite3_memory_used();
+        VCursorPtr shown = db.SqlSelect(all, 1, 2, 2);
+        const int records = shown->RecordCount();
+        auto held = [&shown] { return shown ? shown->BytesPerRecord() * shown->RecordCount() : 0.0; };
+        std::printf("\nMemory the process gains with Show All (%d records), bytes per record\n", records);
+        std::printf("  %-36s %7s %8s %9s %8s %8s %8s\n", "", "MB", "malloc", "resident", "cursor", "pool", "SQLite");
+        printGrowth("after the first", start, sqliteStart, records, held());
+        shown = db.SqlSelect(all, 1, 2, 2);
+        sink = shown->RecordCount();
+        printGrowth("after a second, replacing it", start, sqliteStart, records, held());
+        for (int more = 0; more < 8; ++more) {
+            shown = db.SqlSelect(all, 1, 2, 2);
+            sink = shown->RecordCount();
+        }
+        printGrowth("after 8 more, each replacing one", start, sqliteStart, records, held());
+        shown.reset();
+        printGrowth("after the last is released", start, sqliteStart, records, held());
+        // Short results, as searches give them. One of up to 64 records
+        // stays with its statement's plan, so it is never released and
+        // tells the pool nothing; a longer one that fills no block of its
+        // own, released, tells it that the lists asked for are small now.
+        auto shortResults = [&](int size) {
+            for (int search = 0; search < int(RowidBlockPool::kRecentResults); ++search)
+                sink = db.SqlSelect(QStringLiteral("SELECT * FROM [data] WHERE rowid <= %1").arg(size + search), 1, 2, 2)
+                           ->RecordCount();
+        };
+        shortResults(10);
+        printGrowth("after 8 results of 10 let go", start, sqliteStart, records, held());
+        shortResults(100);
+        printGrowth("after 8 results of 100 let go", start, sqliteStart, records, held());
+        std::printf("  MB, and malloc per record: bytes the allocator has handed out and not had back, anyone's\n"
+                    "    (mallinfo2). resident: the process's pages in memory (/proc/self/statm), freed ones the\n"
+                    "    allocator keeps included (low when this run built the directory: its freed memory is\n"
+                    "    reused). Of the malloc growth: cursor, the rowid list the held cursor counts as its own\n"
+                    "    (what it reports as bytes per record); pool, blocks of released lists kept for the\n"
+                    "    next list to fill; SQLite, the engine's page cache and statements (sqlite3_memory_used),\n"
+                    "    bounded by its cache size whatever the number of records.\n");
+    }
+
     // 1. All entries in the default order, up to a known record count: a
     // loop of fresh Show Alls, each made while the one before is still held
     // and that one released as the new one replaces it, inside the timed
     // work, as the window's cursor is replaced: the new cursor cannot reuse
     // the memory of the one it replaces.
-    const QString all = QStringLiteral("SELECT * FROM [data] ORDER BY [Data].[_ILast|Name], [Data].[_IFirst|Name]");
     const Statement ordered = prepareOnce(raw, "SELECT rowid FROM DATA ORDER BY [_ILast|Name], [_IFirst|Name]");
     constexpr int kShowAlls = 20;
     Timings engineAll, floorAll, engineLoop, floorLoop;
@@ -152,7 +212,9 @@ int main(int argc, char** argv)
     printRatio("against the ordered rowid scan", engineAll, floorAll, "s ", 1, " (target <= 1.15)");
     printRatio("20 fresh ones in a loop", engineLoop, floorLoop, "s ", 1, " (target <= 1.15)");
     std::printf("  page faults in the last loop: engine %ld, floor %ld\n", engineFaults, floorFaults);
-    std::printf("  memory held by the cursor: %.1f bytes per record (target <= 16)\n", cursor->BytesPerRecord());
+    std::printf("  memory held by the cursor, by its own count: %.1f bytes per record (target <= 16);"
+                " the process's growth is above\n",
+                cursor->BytesPerRecord());
 
     // 2. Random rows, every field read, as the grid asks for them.
     QRandomGenerator random(99);

@@ -1,7 +1,10 @@
 // The main window on a directory of a million entries, each figure beside
 // the engine's or SQLite's own time for the same work in the same run:
 // showing all entries, sorting by each column, jumping through the grid,
-// selecting an entry, and the memory the grid and its cursor hold.
+// selecting an entry, and the memory the grid and its cursor hold. A figure
+// and its floors take turns round by round, after a first round that is
+// not counted; each is the median of its rounds with their range, and a
+// ratio is the median of the rounds' own ratios.
 #include "Stopwatch.h"
 #include "SyntheticDirectory.h"
 
@@ -29,6 +32,9 @@
 namespace {
 
 volatile qint64 sink;
+
+constexpr int kRounds = 7;      // rounds of each figure taken in turns with its floor
+constexpr int kClickRounds = 5; // the same for each header click
 
 // Resident memory of the process, in bytes.
 double residentBytes()
@@ -84,27 +90,42 @@ public:
         mDb = mConnection ? mConnection->handle() : nullptr;
     }
 
-    double walk(const QString& sql, int runs = 3)
+    Statement prepare(const QString& sql) const
     {
         const QByteArray utf8 = sql.toUtf8();
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(mDb, utf8.constData(), int(utf8.size()), &stmt, nullptr);
-        double best = 1e30;
-        for (int run = 0; run < runs; ++run) {
-            Stopwatch watch;
-            while (sqlite3_step(stmt) == SQLITE_ROW)
-                sink = sqlite3_column_int64(stmt, 0);
-            sqlite3_reset(stmt);
-            best = std::min(best, watch.seconds());
-        }
-        sqlite3_finalize(stmt);
-        return best;
+        if (sqlite3_prepare_v2(mDb, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
+            std::fprintf(stderr, "cannot prepare %s: %s\n", utf8.constData(), sqlite3_errmsg(mDb));
+        return Statement(stmt);
+    }
+
+    // Seconds of one walk to the statement's end.
+    static double walk(sqlite3_stmt* stmt)
+    {
+        Stopwatch watch;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            sink = sqlite3_column_int64(stmt, 0);
+        sqlite3_reset(stmt);
+        return watch.seconds();
     }
 
 private:
     std::shared_ptr<Connection> mConnection;
     sqlite3* mDb = nullptr;
 };
+
+// "median ms (min .. max)" of seconds.
+void printMs(const Timings& t)
+{
+    printMedian(t, 1e3, 8, 1);
+    std::printf(" ms");
+}
+
+// "median (min .. max)" of the round-by-round ratio.
+void printRatioOf(const Timings& figure, const Timings& floor)
+{
+    printMedian(ratios(figure, floor), 1, 5, 2);
+}
 
 } // namespace
 
@@ -151,83 +172,137 @@ int main(int argc, char** argv)
     QObject::connect(&grid, &DataGrid::RequestRowData, &grid, [&rowRequests] { ++rowRequests; });
 
     // 1. Show All Entries, from the command to the first painted rows,
-    // beside the cursor alone. Each cursor is made while the one before is
-    // held and replaces it, as the window's own cursor is replaced.
+    // beside the cursor alone and beside SQLite's ordered rowid scan, in
+    // turns round by round. Each cursor is made while the one before is
+    // held and replaces it, as the window's own cursor is replaced. The
+    // memory figure is taken around the first Show All, before the floors
+    // have run.
     const QString all = QStringLiteral("SELECT * FROM [data] ORDER BY ") + services.mDefaultSort;
-    double cursorAlone = 1e30;
+    const double before = residentBytes();
+    toPaintedRows(rows, [&] { window._ViewShowAllEntries_Action(); });
+    const double afterShowAll = residentBytes();
     {
         VCursorPtr held;
-        for (int run = 0; run < 3; ++run) {
-            Stopwatch watch;
-            held = services.mDatabase->SqlSelect(all, 1, 2, 2);
-            sink = held->RecordCount();
-            cursorAlone = std::min(cursorAlone, watch.seconds());
-        }
+        const Statement ordered = floor.prepare(QStringLiteral("SELECT rowid FROM [data] ORDER BY ") + services.mDefaultSort);
+        const std::vector<Timings> t = measuredInTurns(
+            kRounds, {[&] {
+                          Stopwatch watch;
+                          held = services.mDatabase->SqlSelect(all, 1, 2, 2);
+                          sink = held->RecordCount();
+                          return watch.seconds();
+                      },
+                      [&] { return SqliteFloor::walk(ordered.get()); },
+                      [&] {
+                          runEventLoop(50);
+                          return toPaintedRows(rows, [&] { window._ViewShowAllEntries_Action(); });
+                      }});
+        std::printf("\nShow All Entries (%d rows), command to first painted rows: median (range) of %d rounds\n",
+                    grid.Rows(), kRounds);
+        std::printf("  window                                 ");
+        printMs(t[2]);
+        std::printf("\n  cursor SqlSelect + RecordCount alone   ");
+        printMs(t[0]);
+        std::printf("   window ratio ");
+        printRatioOf(t[2], t[0]);
+        std::printf(" (target <= 1.5)\n  SQLite ordered rowid scan              ");
+        printMs(t[1]);
+        std::printf("   window ratio ");
+        printRatioOf(t[2], t[1]);
+        std::printf("\n");
     }
-    const double before = residentBytes();
-    double showAll = 1e30;
-    for (int run = 0; run < 3; ++run)
-        showAll = std::min(showAll, toPaintedRows(rows, [&] { window._ViewShowAllEntries_Action(); }));
-    const double afterShowAll = residentBytes();
-    std::printf("\nShow All Entries (%d rows), command to first painted rows\n", grid.Rows());
-    std::printf("  window %8.1f ms   cursor SqlSelect + RecordCount alone %8.1f ms   ratio %.2f (target <= 1.5)\n",
-                showAll * 1e3, cursorAlone * 1e3, showAll / cursorAlone);
 
-    // 2. A header click on each searchable column, up and then down.
-    std::printf("\nHeader clicks, to the first painted rows, beside SQLite's ordered rowid scan by the column\n");
+    // 2. A header click on each searchable column, up and then down, in
+    // turns with SQLite's ordered rowid scan by the column. Each click
+    // starts from all entries in the default order (and, for down, from
+    // the column sorted up), so that it sorts as measured.
+    std::printf("\nHeader clicks, to the first painted rows, beside SQLite's ordered rowid scan by the column:"
+                " median (range) of %d rounds\n",
+                kClickRounds);
     for (int column = 1; column <= grid.Cols(); ++column) {
         const QString key = directory::OrderKeyColumn(grid.HeaderText(column));
         for (const bool descending : {false, true}) {
-            double clicked = 1e30;
-            for (int run = 0; run < 2; ++run) {
-                // Start each run from the other direction, so the click sorts as measured.
-                if (run > 0 || column > 1 || descending)
-                    window.DoSearch(all);
-                if (descending)
-                    window.DataGrid1_ColumnHeaderClick(column);
-                runEventLoop(50);
-                clicked = std::min(clicked, toPaintedRows(rows, [&] { window.DataGrid1_ColumnHeaderClick(column); }));
-            }
-            const double sqlite = floor.walk(QStringLiteral("SELECT rowid FROM DATA ORDER BY [%1]%2")
-                                                 .arg(key, descending ? QStringLiteral(" DESC") : QString()));
-            std::printf("  %-14s %-4s window %8.1f ms   SQLite %8.1f ms   ratio %.2f (target <= 2)\n",
-                        qPrintable(grid.HeaderText(column)), descending ? "down" : "up", clicked * 1e3, sqlite * 1e3,
-                        clicked / sqlite);
+            const Statement byColumn = floor.prepare(
+                QStringLiteral("SELECT rowid FROM DATA ORDER BY [%1]%2").arg(key, descending ? QStringLiteral(" DESC") : QString()));
+            const std::vector<Timings> t = measuredInTurns(
+                kClickRounds, {[&] {
+                                   window.DoSearch(all);
+                                   if (descending)
+                                       window.DataGrid1_ColumnHeaderClick(column);
+                                   runEventLoop(50);
+                                   return toPaintedRows(rows, [&] { window.DataGrid1_ColumnHeaderClick(column); });
+                               },
+                               [&] { return SqliteFloor::walk(byColumn.get()); }});
+            std::printf("  %-14s %-4s window ", qPrintable(grid.HeaderText(column)), descending ? "down" : "up");
+            printMs(t[0]);
+            std::printf("   SQLite ");
+            printMs(t[1]);
+            std::printf("   ratio ");
+            printRatioOf(t[0], t[1]);
+            std::printf(" (target <= 2)\n");
         }
     }
 
-    // 3. Jumping to the last row and to the middle: the rows' fetch alone,
-    // then the jump to painted rows, and how many rows were asked for.
-    window.DoSearch(all);
-    runEventLoop(50);
+    // 3. Jumping to the last row and to the middle. Each round starts from
+    // a fresh result (the grid keeps no row it filled for the one before)
+    // at the top, and reads the rows the jump shows once through the
+    // window's own handler, so that the timed fetch and the timed paint
+    // both find SQLite's pages warm: the fetch of those rows, then the jump
+    // painted into an image of the rows' area (the grid's own work, which
+    // fetches them again, without the window system's copy to the screen,
+    // which the third figure adds).
     const int rowsOnScreen = (rows.height() + DataGrid::kRowHeight - 1) / DataGrid::kRowHeight;
-    std::printf("\nJumps (%d rows on screen)\n", rowsOnScreen);
+    std::printf("\nJumps (%d rows on screen): median (range) of %d rounds\n", rowsOnScreen, kRounds);
     for (const auto& [name, row] : {std::pair{"last row", grid.Rows()}, std::pair{"middle", grid.Rows() / 2}}) {
-        // The fetch of the rows the jump shows, by the window's own handler.
         const int first = std::max(1, row - rowsOnScreen + 1);
-        Stopwatch fetchWatch;
-        for (int n = first; n < first + rowsOnScreen && n <= grid.Rows(); ++n) {
-            DataGridRow scratch;
-            window.DataGrid1_RequestRowData(n, scratch);
-        }
-        const double fetch = fetchWatch.seconds();
-        // The jump painted into an image of the rows' area: the grid's own
-        // work, without the window system's copy to the screen, which the
-        // second figure adds.
-        const qint64 askedBefore = rowRequests;
-        QImage image(rows.size(), QImage::Format_ARGB32_Premultiplied);
-        Stopwatch paintWatch;
-        grid.verticalScrollBar()->setValue(first - 1);
-        rows.render(&image);
-        const double painted = paintWatch.seconds();
-        const qint64 asked = rowRequests - askedBefore;
-        grid.verticalScrollBar()->setValue(0);
-        runEventLoop(50);
-        const double onScreen = toPaintedRows(rows, [&] { grid.verticalScrollBar()->setValue(first - 1); });
-        std::printf("  %-9s fetch %6.2f ms   painted %6.2f ms   paint beyond fetch %6.2f ms (target <= 1)   rows asked %lld"
-                    "   on screen %6.2f ms\n",
-                    name, fetch * 1e3, painted * 1e3, (painted - fetch) * 1e3, asked, onScreen * 1e3);
+        auto fetch = [&] {
+            for (int n = first; n < first + rowsOnScreen && n <= grid.Rows(); ++n) {
+                DataGridRow scratch;
+                window.DataGrid1_RequestRowData(n, scratch);
+            }
+        };
+        auto freshAtTop = [&] {
+            window.DoSearch(all);
+            grid.verticalScrollBar()->setValue(0);
+            runEventLoop(50);
+            fetch();
+        };
+        qint64 asked = 0;
+        const std::vector<Timings> t = measuredInTurns(
+            kRounds, {[&] {
+                          freshAtTop();
+                          Stopwatch watch;
+                          fetch();
+                          return watch.seconds();
+                      },
+                      [&] {
+                          const qint64 askedBefore = rowRequests;
+                          QImage image(rows.size(), QImage::Format_ARGB32_Premultiplied);
+                          Stopwatch watch;
+                          grid.verticalScrollBar()->setValue(first - 1);
+                          rows.render(&image);
+                          const double painted = watch.seconds();
+                          asked = rowRequests - askedBefore;
+                          return painted;
+                      },
+                      [&] {
+                          freshAtTop();
+                          return toPaintedRows(rows, [&] { grid.verticalScrollBar()->setValue(first - 1); });
+                      }});
+        Timings beyond;
+        for (size_t round = 0; round < t[0].size(); ++round)
+            beyond.add(t[1].at(round) - t[0].at(round));
+        std::printf("  %-9s warm fetch     ", name);
+        printMs(t[0]);
+        std::printf("\n            painted        ");
+        printMs(t[1]);
+        std::printf("   rows asked %lld\n            paint beyond the warm fetch, round by round ", asked);
+        printMedian(beyond, 1e3, 6, 2);
+        std::printf(" ms (target <= 1)\n            on screen      ");
+        printMs(t[2]);
+        std::printf("\n");
     }
+    window.DoSearch(all);
+    toPaintedRows(rows, [&] { grid.verticalScrollBar()->setValue(grid.Rows()); });
     toPaintedRows(rows, [&] { grid.verticalScrollBar()->setValue(0); });
     const double afterScrolling = residentBytes();
 
@@ -247,23 +322,25 @@ int main(int argc, char** argv)
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
         loop.exec();
     };
-    double select = 1e30;
+    Timings select;
     for (int row = 2; row < 12; ++row) {
         const int target = loaded + 1;
         Stopwatch watch;
         grid.selectRow(row * 997 % grid.Rows());
         waitForLoads(target);
-        select = std::min(select, watch.seconds());
+        select.add(watch.seconds());
     }
-    std::printf("\nSelecting a row: page rendered, written and loaded in the viewer: %.1f ms (best of 10)\n", select * 1e3);
+    std::printf("\nSelecting a row: page rendered, written and loaded in the viewer: ");
+    printMs(select);
+    std::printf(", median (range) of %zu rows\n", select.size());
 
     // 5. Show All from the home page: the command to the first entry's page
     // loaded, which takes the switch of layouts with it; beside Show All
     // from the grid layout, which switches nothing. Every page the viewer
     // loads on the way is counted: the first entry's page is the only one.
-    double fromHome = 1e30, fromGrid = 1e30;
+    Timings fromHome, fromGrid;
     int extraLoads = 0;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < kRounds; ++run) {
         window._ViewHomePage_Action();
         waitForLoads(loaded + 1);
         runEventLoop(300);
@@ -271,7 +348,7 @@ int main(int argc, char** argv)
         Stopwatch homeWatch;
         window._ViewShowAllEntries_Action();
         waitForLoads(before + 1);
-        fromHome = std::min(fromHome, homeWatch.seconds());
+        fromHome.add(homeWatch.seconds());
         runEventLoop(2 * wnd_Main::kResizeSettleMilliseconds + 300);
         extraLoads = std::max(extraLoads, loaded - before - 1);
 
@@ -279,13 +356,17 @@ int main(int argc, char** argv)
         Stopwatch gridWatch;
         window._ViewShowAllEntries_Action();
         waitForLoads(before + 1);
-        fromGrid = std::min(fromGrid, gridWatch.seconds());
+        fromGrid.add(gridWatch.seconds());
         runEventLoop(300);
     }
-    std::printf("\nShow All to the first entry's page loaded (best of 3)\n");
-    std::printf("  from the home page %8.1f ms   from the grid layout %8.1f ms   ratio %.2f   pages loaded beyond the "
-                "entry's: %d\n",
-                fromHome * 1e3, fromGrid * 1e3, fromHome / fromGrid, extraLoads);
+    std::printf("\nShow All to the first entry's page loaded: median (range) of %d rounds, the two in turns\n", kRounds);
+    std::printf("  from the home page   ");
+    printMs(fromHome);
+    std::printf("\n  from the grid layout ");
+    printMs(fromGrid);
+    std::printf("   ratio ");
+    printRatioOf(fromHome, fromGrid);
+    std::printf("\n  pages loaded beyond the entry's: %d\n", extraLoads);
     std::printf("  The difference is the web view's own work on its new size, half the window, before it shows the\n"
                 "  new page.\n");
 
@@ -295,11 +376,12 @@ int main(int argc, char** argv)
                 "these figures do not hold.\n",
                 qPrintable(QGuiApplication::platformName()));
 
-    std::printf("\nMemory (resident)\n");
+    std::printf("\nMemory (resident: the process's pages in memory, freed ones the allocator keeps included)\n");
     std::printf("  before the query %8.1f MB\n", before / 1e6);
-    std::printf("  after Show All   %8.1f MB   %6.1f bytes per row\n", afterShowAll / 1e6,
+    std::printf("  after the first Show All %8.1f MB   %6.1f bytes per row\n", afterShowAll / 1e6,
                 (afterShowAll - before) / grid.Rows());
-    std::printf("  after scrolling to the end and back %8.1f MB   %6.1f bytes per row\n", afterScrolling / 1e6,
+    std::printf("  after the header clicks and jumps, each a new result replacing the one before,\n"
+                "  and scrolling to the end and back %8.1f MB   %6.1f bytes per row\n", afterScrolling / 1e6,
                 (afterScrolling - before) / grid.Rows());
     delete &window;
     return 0;
