@@ -101,7 +101,8 @@ qint32 FindInCrypt::find(Operation operation, const QString& field, const QStrin
     try {
         if (!m_pDB)
             throw NilObjectException(QStringLiteral("There is no directory to search."));
-        const std::unique_ptr<RowsByKey> rows = RowsByKey::open(*m_pDB, m_TableName, field);
+        const std::unique_ptr<RowsByKey> rows
+            = RowsByKey::open(*m_pDB, m_TableName, field, Blowfish::LeadingUnits(target.size() + 1));
         if (!cryptFish)
             throw NilObjectException(QStringLiteral("There is no cipher to read the directory with."));
         const std::optional<RowsByKey::Row> lowest = rows->from(RowsByKey::kBelowEvery);

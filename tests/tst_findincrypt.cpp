@@ -521,7 +521,7 @@ private slots:
             return QStringLiteral("from %1: %2").arg(key).arg(row);
         };
         QStringList expectedLandings, landings;
-        const std::unique_ptr<RowsByKey> rows = RowsByKey::open(*app.mDatabase, tableName, kName);
+        const std::unique_ptr<RowsByKey> rows = RowsByKey::open(*app.mDatabase, tableName, kName, -1);
         for (const qint64 key : sought) {
             const auto first = std::lower_bound(keys.begin(), keys.end(), key);
             expectedLandings << described(key, first != keys.end() ? std::optional<qint64>(*first) : std::nullopt);
