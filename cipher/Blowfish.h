@@ -31,6 +31,9 @@ public:
     // Modes 1 and 2 start each Encrypt from a fresh random IV and carry it in
     // the clear after the enciphered units.
     bool RandomIV = false;
+    // How many groups of 8 characters this object has deciphered from
+    // E-strings: what showing values has cost, for the tests and benchmarks.
+    mutable qint64 GroupsDeciphered = 0;
 
     // Keys the object from the initial tables with the block's bytes. An empty
     // block keys it as if every key byte were 0.
@@ -53,6 +56,15 @@ public:
     // one character, with its code point as its code, in the stored form as
     // in the plain text.
     void DecryptString(const QString& estring, QString& plain) const;
+    // Deciphers no more of the value than its first `characters` characters
+    // (rounded up to whole groups of 8; all of it for a negative count), for
+    // showing the beginning of a long value. True when `plain` is the whole
+    // value, its padding blanks gone; false when the value goes on beyond
+    // it, and then `plain` keeps the blanks it ends in.
+    bool DecryptLeading(const QString& estring, qsizetype characters, QString& plain) const;
+    // How many UTF-16 units of an E-string DecryptLeading reads at most for
+    // that many characters: a caller need read no more of a stored value.
+    static qsizetype LeadingUnits(qsizetype characters);
     quint32 EStringtoLong(const QString& text) const;
     void LongtoString(qint32 word, QString& text) const;
     void LongToEString(quint32 word, QString& text) const;

@@ -62,10 +62,32 @@ inline void putWordBytes(QChar* out, quint32 word)
 
 void Blowfish::DecryptString(const QString& estring, QString& plain) const
 {
-    withCodePoints(estring, [&](const auto* in, qsizetype n) {
-        const qsizetype groups = (n + kGroupChars - 1) / kGroupChars;
+    DecryptLeading(estring, -1, plain);
+}
+
+bool Blowfish::DecryptLeading(const QString& estring, qsizetype characters, QString& plain) const
+{
+    // Each group of 8 plain characters is a block of its own, chained to no
+    // other: the value's beginning deciphers from the beginning of the stored
+    // form alone. The stored characters of the first `wanted` groups take at
+    // most LeadingUnits() UTF-16 units, even if every one lay beyond U+FFFF:
+    // only those are read, however long the value.
+    const qsizetype wanted = characters < 0 ? -1 : (characters + 7) / 8;
+    const qsizetype unitsNeeded = wanted < 0 ? estring.size() : std::min(estring.size(), LeadingUnits(characters));
+    const bool cut = unitsNeeded < estring.size();
+    const QString head = cut ? estring.left(unitsNeeded) : estring;
+    // The stored form is cut only when it has more units than the first
+    // `wanted` groups' characters can take: it then has more groups.
+    bool whole = !cut;
+    withCodePoints(head, [&](const auto* in, qsizetype n) {
+        qsizetype groups = (n + kGroupChars - 1) / kGroupChars;
+        if (wanted >= 0 && groups > wanted) {
+            groups = wanted;
+            whole = false;
+        }
         plain.resize(0);
         plain.resize(groups * 8);
+        GroupsDeciphered += groups;
         QChar* out = plain.data();
         for (qsizetype g = 0; g < groups; ++g) {
             const qsizetype p = g * kGroupChars;
@@ -76,11 +98,19 @@ void Blowfish::DecryptString(const QString& estring, QString& plain) const
             putWordBytes(out + g * 8 + 4, r);
         }
     });
+    if (!whole)
+        return false; // blanks before the cut belong to the text
     // The padding blanks go, and with them any blank the text itself ended in.
     qsizetype length = plain.size();
     while (length > 0 && plain.at(length - 1) == QChar(kBlank))
         --length;
     plain.truncate(length);
+    return true;
+}
+
+qsizetype Blowfish::LeadingUnits(qsizetype characters)
+{
+    return (characters + 7) / 8 * kGroupChars * 2;
 }
 
 quint32 Blowfish::EStringtoLong(const QString& text) const

@@ -1,20 +1,30 @@
 #include "RowSource.h"
 
+#include <algorithm>
+
 namespace {
 
-QString columnText(sqlite3_stmt* stmt, int column)
+// The column's value as text; with `units` of 0 or more, no more than its
+// first `units` UTF-16 units.
+QString columnText(sqlite3_stmt* stmt, int column, qsizetype units = -1)
 {
     switch (sqlite3_column_type(stmt, column)) {
     case SQLITE_NULL:
         return {};
     case SQLITE_BLOB: {
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, column));
-        return QString::fromLatin1(bytes, sqlite3_column_bytes(stmt, column));
+        const qsizetype size = sqlite3_column_bytes(stmt, column);
+        return QString::fromLatin1(bytes, units < 0 ? size : std::min(size, units));
     }
     default: {
         // Integers and reals come back in SQLite's own decimal form.
         const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-        return QString::fromUtf8(utf8, sqlite3_column_bytes(stmt, column));
+        const qsizetype size = sqlite3_column_bytes(stmt, column);
+        if (units < 0)
+            return QString::fromUtf8(utf8, size);
+        // No UTF-8 sequence gives fewer units than a third of its bytes: the
+        // first `units` units lie within three times as many bytes.
+        return QString::fromUtf8(utf8, std::min(size, units * 3)).left(units);
     }
     }
 }
@@ -72,6 +82,11 @@ QString KeyedRows::text(int column)
     return read() == SQLITE_ROW ? columnText(mRow.get(), column) : QString();
 }
 
+QString KeyedRows::leadingText(int column, qsizetype units)
+{
+    return read() == SQLITE_ROW ? columnText(mRow.get(), column, units) : QString();
+}
+
 double KeyedRows::bytesPerRow() const
 {
     return count() ? double(mRowids->bytes()) / count() : 0.0;
@@ -101,6 +116,11 @@ bool StoredRows::isNull(int column)
 QString StoredRows::text(int column)
 {
     return mSelected < 0 ? QString() : mValues[size_t(mSelected) * mColumns + column].text;
+}
+
+QString StoredRows::leadingText(int column, qsizetype units)
+{
+    return text(column).left(units);
 }
 
 double StoredRows::bytesPerRow() const

@@ -16,6 +16,9 @@ public:
     virtual void select(int index) = 0;
     virtual bool isNull(int column) = 0;
     virtual QString text(int column) = 0;
+    // The beginning of the value of text(): at most its first `units`
+    // UTF-16 units, without making the whole of a long value a text.
+    virtual QString leadingText(int column, qsizetype units) = 0;
     virtual double bytesPerRow() const = 0;
 };
 
@@ -33,6 +36,7 @@ public:
     void select(int index) override;
     bool isNull(int column) override;
     QString text(int column) override;
+    QString leadingText(int column, qsizetype units) override;
     double bytesPerRow() const override;
 
     // Reads the selected row, unless it was read last: SQLITE_ROW when it
@@ -59,6 +63,7 @@ public:
     void select(int index) override { mSelected = index; }
     bool isNull(int column) override;
     QString text(int column) override;
+    QString leadingText(int column, qsizetype units) override;
     double bytesPerRow() const override;
 
 private:

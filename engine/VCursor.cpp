@@ -28,6 +28,11 @@ QString VField::GetString() const
     return mCursor->mPosition ? mCursor->currentRow().text(mColumn) : QString();
 }
 
+QString VField::GetLeading(qsizetype units) const
+{
+    return mCursor->mPosition ? mCursor->currentRow().leadingText(mColumn, units) : QString();
+}
+
 bool VField::IsNull() const
 {
     return !mCursor->mPosition || mCursor->currentRow().isNull(mColumn);

@@ -31,6 +31,9 @@ public:
     // The value as text: an integer in decimal, NULL (and no current
     // record) as the empty text.
     QString GetString() const;
+    // The beginning of GetString(): at most its first `units` UTF-16 units.
+    // A value megabytes long is read no further as text than that.
+    QString GetLeading(qsizetype units) const;
     bool IsNull() const;
 
 private:

@@ -27,6 +27,17 @@ QString ReplaceLineEndings(const QString& text, const QString& with)
     return result;
 }
 
+QString ShownText(const QString& text)
+{
+    if (text.size() <= kShownCharacters)
+        return text;
+    qsizetype cut = kShownCharacters;
+    // A character beyond U+FFFF is not cut in half.
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
 QString Hex(quint64 value)
 {
     return QString::number(value, 16).toUpper();

@@ -14,6 +14,13 @@ QString ReplaceLineEndings(const QString& text, const QString& with);
 // Upper-case hexadecimal digits of the value, without leading zeros.
 QString Hex(quint64 value);
 
+// A stored value as a grid cell, a list row, a label or a title shows it:
+// its first kShownCharacters characters, and an ellipsis when it goes on.
+// A value may be megabytes long; laying out more than a screen can show
+// would hold up the window for nothing.
+constexpr qsizetype kShownCharacters = 1000;
+QString ShownText(const QString& text);
+
 // Each byte as the character of the same code.
 QString FromBytes(const QByteArray& bytes);
 

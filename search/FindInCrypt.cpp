@@ -100,7 +100,8 @@ qint32 FindInCrypt::find(Operation operation, const QString& field, const QStrin
     try {
         if (!m_pDB)
             throw NilObjectException(QStringLiteral("There is no directory to search."));
-        const std::unique_ptr<RowsByKey> rows = RowsByKey::open(*m_pDB, m_TableName, field);
+        const std::unique_ptr<RowsByKey> rows
+            = RowsByKey::open(*m_pDB, m_TableName, field, Blowfish::LeadingUnits(target.size() + 1));
         if (!cryptFish)
             throw NilObjectException(QStringLiteral("There is no cipher to read the directory with."));
         const std::optional<RowsByKey::Row> lowest = rows->from(RowsByKey::kBelowEvery);
@@ -137,7 +138,7 @@ qint32 FindInCrypt::find(Operation operation, const QString& field, const QStrin
                     hi = mid;
                     continue;
                 }
-                const QString value = probe(row->stored);
+                const QString value = probe(row->stored, target.size());
                 probed = value; // what a failure from here on answers by
                 if (passedOver(value)) {
                     lo = std::max(row->key, mid) + 1;
@@ -186,16 +187,21 @@ qint32 FindInCrypt::find(Operation operation, const QString& field, const QStrin
     return missed ? -result : result;
 }
 
-QString FindInCrypt::probe(const QString& stored) const
+QString FindInCrypt::probe(const QString& stored, qsizetype units) const
 {
+    // Upper-casing maps each character on its own to one or more units, so
+    // the first units + 1 characters of a value give at least units + 1
+    // units: enough to tell how it compares with the text, as a whole or by
+    // its beginning, however long the value goes on. A value megabytes long
+    // is deciphered no further.
     QString plain;
-    Decipher(stored, plain);
+    Decipher(stored, units + 1, plain);
     return directory::OrderText(plain);
 }
 
-void FindInCrypt::Decipher(const QString& stored, QString& plain) const
+void FindInCrypt::Decipher(const QString& stored, qsizetype characters, QString& plain) const
 {
-    cryptFish->DecryptString(stored, plain);
+    cryptFish->DecryptLeading(stored, characters, plain);
 }
 
 void FindInCrypt::reportFailure(Operation operation)

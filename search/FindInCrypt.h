@@ -66,10 +66,11 @@ public:
     Landing LastLanding() const { return mLanding; }
 
 protected:
-    // Deciphers one probed value with cryptFish. Every value a lookup reads
-    // passes through here, one call for each; a test counts them to show
-    // that a lookup deciphers no more than its binary search needs.
-    virtual void Decipher(const QString& stored, QString& plain) const;
+    // Deciphers one probed value with cryptFish, no more of it than its
+    // first `characters` characters (DecryptLeading). Every value a lookup
+    // reads passes through here, one call for each; a test counts them to
+    // show that a lookup deciphers no more than its binary search needs.
+    virtual void Decipher(const QString& stored, qsizetype characters, QString& plain) const;
 
     QString m_TableName;
 
@@ -77,8 +78,9 @@ private:
     enum class Operation { Exact, LastExact, LastPartial, Partial };
 
     qint32 find(Operation operation, const QString& field, const QString& value, qint32 seed);
-    // A stored value, deciphered and upper-cased.
-    QString probe(const QString& stored) const;
+    // The beginning of a stored value, deciphered and upper-cased: as much
+    // of it as a comparison with a text of `units` UTF-16 units can see.
+    QString probe(const QString& stored, qsizetype units) const;
     void reportFailure(Operation operation);
 
     AppServices& mServices;

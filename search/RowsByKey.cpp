@@ -41,8 +41,8 @@ qint64 searchKey(const QString& text)
 // The columns a lookup reads, in a cursor over the table's rows: the field
 // and its order key, by the names as given. Both must be there, rows or not.
 struct Columns {
-    Columns(VCursor& rows, const QString& field, const QString& keyColumn)
-        : value(rows.Field(field)), key(rows.Field(keyColumn))
+    Columns(VCursor& rows, const QString& field, const QString& keyColumn, qsizetype storedUnits)
+        : value(rows.Field(field)), key(rows.Field(keyColumn)), units(storedUnits)
     {
         if (!value || !key)
             throw RuntimeException(QStringLiteral("The column or its order key is not there."));
@@ -51,11 +51,12 @@ struct Columns {
     // The cursor's current row.
     RowsByKey::Row row() const
     {
-        return {searchKey(key->GetString()), value->GetString()};
+        return {searchKey(key->GetString()), units < 0 ? value->GetString() : value->GetLeading(units)};
     }
 
     const VField* value;
     const VField* key;
+    qsizetype units;
 };
 
 // Each row one index seek away: the engine prepares the statements once for
@@ -71,7 +72,7 @@ public:
     // `columns` names the field and its key for the result, `key` the key
     // for the conditions.
     IndexSeeks(VDatabase& database, const QString& table, const QString& columns, const QString& key,
-               const QString& field, const QString& keyColumn)
+               const QString& field, const QString& keyColumn, qsizetype storedUnits)
         : mDatabase(database),
           mFrom(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + key
                 + QStringLiteral(" = (SELECT min(") + key + QStringLiteral(") FROM ") + table + QStringLiteral(" WHERE ")
@@ -79,7 +80,8 @@ public:
           mGreatest(QStringLiteral("SELECT max(") + key + QStringLiteral(") FROM ") + table + QStringLiteral(" WHERE ")
                     + keyCondition(key, QStringLiteral("?1"), QStringLiteral("?2"))),
           mField(field),
-          mKeyColumn(keyColumn)
+          mKeyColumn(keyColumn),
+          mUnits(storedUnits)
     {
     }
 
@@ -117,7 +119,7 @@ private:
         const VCursorPtr rows = mDatabase.SqlSelectFew(sql, parameters, scanned);
         if (!rows)
             throw RuntimeException(mDatabase.ErrString());
-        const Columns columns(*rows, mField, mKeyColumn);
+        const Columns columns(*rows, mField, mKeyColumn, mUnits);
         if (rows->RecordCount() == 0)
             return std::nullopt;
         return columns.row();
@@ -125,6 +127,7 @@ private:
 
     VDatabase& mDatabase;
     const QString mFrom, mGreatest, mField, mKeyColumn;
+    const qsizetype mUnits;
     std::optional<std::optional<Row>> mFirst; // the first row, sought by served() and not yet asked for
 };
 
@@ -134,7 +137,7 @@ private:
 class OrderedRead final : public RowsByKey {
 public:
     OrderedRead(VDatabase& database, const QString& table, const QString& key, const QString& field,
-                const QString& keyColumn)
+                const QString& keyColumn, qsizetype storedUnits)
         : mRows(database.SqlSelect(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ")
                                        + keyCondition(key, QString::number(-kKeyLimit), QString::number(kKeyLimit))
                                        + QStringLiteral(" ORDER BY ") + key,
@@ -142,7 +145,7 @@ public:
     {
         if (!mRows)
             throw RuntimeException(database.ErrString());
-        mColumns.emplace(*mRows, field, keyColumn);
+        mColumns.emplace(*mRows, field, keyColumn, storedUnits);
     }
 
     std::optional<Row> from(qint64 key) override
@@ -181,7 +184,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<RowsByKey> RowsByKey::open(VDatabase& database, const QString& table, const QString& field)
+std::unique_ptr<RowsByKey> RowsByKey::open(VDatabase& database, const QString& table, const QString& field,
+                                           qsizetype storedUnits)
 {
     // Statements order by the key bar-spelled; the columns are read by the
     // names as given.
@@ -192,9 +196,15 @@ std::unique_ptr<RowsByKey> RowsByKey::open(VDatabase& database, const QString& t
     const std::optional<QString> quotedKeyColumn = directory::QuoteName(keyColumn);
     if (!quotedTable || !quotedKey || !quotedField || !quotedKeyColumn)
         throw RuntimeException(QStringLiteral("The table or column name cannot be written into a statement."));
-    auto seeks = std::make_unique<IndexSeeks>(database, *quotedTable, *quotedField + QStringLiteral(", ") + *quotedKeyColumn,
-                                              *quotedKey, field, keyColumn);
+    // A seek's row is copied out whole: the statement itself cuts the value,
+    // to as many characters as units are wanted (a stored value's characters
+    // are one unit each), under the field's own name.
+    const QString value = storedUnits < 0
+        ? *quotedField
+        : QStringLiteral("substr(%1, 1, %2) AS %1").arg(*quotedField).arg(storedUnits);
+    auto seeks = std::make_unique<IndexSeeks>(database, *quotedTable, value + QStringLiteral(", ") + *quotedKeyColumn,
+                                              *quotedKey, field, keyColumn, storedUnits);
     if (seeks->served())
         return seeks;
-    return std::make_unique<OrderedRead>(database, *quotedTable, *quotedKey, field, keyColumn);
+    return std::make_unique<OrderedRead>(database, *quotedTable, *quotedKey, field, keyColumn, storedUnits);
 }

@@ -42,9 +42,13 @@ public:
     // Where none does, SQLite would read through the whole table for every
     // seek; the table's rows are then read in the key's order once, for
     // this lookup alone, and reached by a binary search over that order.
+    // A row's stored value is read no further than its first `storedUnits`
+    // UTF-16 units (whole when that is negative): a lookup compares only the
+    // beginning of a value, which may be megabytes long.
     // Throws RuntimeException when the table or either column is not there,
     // or the statement fails; the database's error tells why.
-    static std::unique_ptr<RowsByKey> open(VDatabase& database, const QString& table, const QString& field);
+    static std::unique_ptr<RowsByKey> open(VDatabase& database, const QString& table, const QString& field,
+                                           qsizetype storedUnits);
 
     virtual ~RowsByKey() = default;
 

@@ -231,6 +231,48 @@ private slots:
         chained.EncryptString(plain, estring);
         QCOMPARE(estring, encrypt(QStringLiteral("Same in every mode")));
     }
+
+    // The beginning of a value deciphers from the beginning of its stored
+    // form alone: each group of 8 characters is a block of its own. A value
+    // that goes on keeps the blanks before the cut; one read to its end
+    // loses its padding as DecryptString does.
+    void leadingCharactersDecipherFromTheStartAlone_data()
+    {
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<int>("characters");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<int>("groups");
+        const QString long1 = sampleText(5000);
+        QTest::newRow("a long value, cut at a group") << long1 << 16 << long1.left(16) << false << 2;
+        QTest::newRow("a long value, rounded up to whole groups") << long1 << 9 << long1.left(16) << false << 2;
+        QTest::newRow("blanks before the cut stay") << (QStringLiteral("Ann") + blanks(13) + QStringLiteral("Lee")) << 8
+                                                   << (QStringLiteral("Ann") + blanks(5)) << false << 1;
+        QTest::newRow("a value shorter than asked") << QStringLiteral("Adams") << 1000 << QStringLiteral("Adams") << true << 1;
+        QTest::newRow("a value of just the groups asked") << long1.left(16) << 16 << long1.left(16) << true << 2;
+        QTest::newRow("a negative count reads it all") << long1 << -1 << long1 << true << 625;
+        QTest::newRow("nothing") << QString() << 8 << QString() << true << 0;
+    }
+    void leadingCharactersDecipherFromTheStartAlone()
+    {
+        QFETCH(QString, plain);
+        QFETCH(int, characters);
+        QFETCH(QString, expected);
+        QFETCH(bool, whole);
+        QFETCH(int, groups);
+        const QString stored = encrypt(plain);
+        QString leading = QStringLiteral("left over");
+        const qint64 before = fish.GroupsDeciphered;
+        QCOMPARE(fish.DecryptLeading(stored, characters, leading), whole);
+        QCOMPARE(leading, expected);
+        QCOMPARE(fish.GroupsDeciphered - before, qint64(groups));
+        // No more of the stored form is needed than LeadingUnits says.
+        if (characters >= 0) {
+            QString fromPrefix;
+            fish.DecryptLeading(stored.left(Blowfish::LeadingUnits(characters)), characters, fromPrefix);
+            QCOMPARE(fromPrefix, expected);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEString)

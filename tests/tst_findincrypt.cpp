@@ -51,6 +51,16 @@ QStringList randomValues(int count)
     return values;
 }
 
+// Values twenty thousand characters long, ranked ADAMS, BAKER with blanks
+// after it, BAKERX..., BAKERY..., CLARK...: BAKER and its blanks fill more
+// than a group of 8 before the value goes on.
+QStringList longValues()
+{
+    const QString tail(20000, u'Q');
+    return {QStringLiteral("ADAMS"), QStringLiteral("BAKER") + QString(11, u' ') + tail,
+            QStringLiteral("BAKERX") + tail, QStringLiteral("BAKERY") + tail, QStringLiteral("CLARK") + tail};
+}
+
 directory::DirectoryContent finderContent()
 {
     directory::DirectoryContent content;
@@ -80,7 +90,8 @@ directory::DirectoryContent finderContent()
                       table(QStringLiteral("None"), {}, {}),
                       table(QStringLiteral("Mixed"), {1, 2, 3},
                             {QStringLiteral("adams"), QStringLiteral("Baker"), QStringLiteral("cLARK")}),
-                      table(QStringLiteral("Random"), randomKeys, values)};
+                      table(QStringLiteral("Random"), randomKeys, values),
+                      table(QStringLiteral("Long"), {1, 2, 3, 4, 4}, longValues())};
     return content;
 }
 
@@ -459,6 +470,34 @@ private slots:
         QCOMPARE(dialogs.messages, QStringList());
     }
 
+    // A lookup of a short text in values twenty thousand characters long
+    // deciphers no more of each value it probes than the comparison sees:
+    // one group of 8 characters for a text of 6.
+    void aLookupDeciphersTheBeginningsOfLongValues_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("result");
+        // Keys: ADAMS 2, BAKER and blanks 3, BAKERX 4, BAKERY 5, CLARK 6.
+        QTest::newRow("a beginning") << "Partial" << "BAKERY" << 5;
+        QTest::newRow("a whole value, not there") << "Exact" << "BAKERX" << -4;
+        QTest::newRow("the last beginning") << "LastPartial" << "BAKER" << 5;
+    }
+    void aLookupDeciphersTheBeginningsOfLongValues()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, value);
+        CountingFinder finder(app);
+        finder.m_pDB = app.mDatabase;
+        finder.cryptFish = app.AppFish;
+        finder.OpenTable(QStringLiteral("Long"));
+        const qint64 before = app.AppFish->GroupsDeciphered;
+        QTEST(lookup(finder, operation, kName, value, 99), "result");
+        QVERIFY(finder.decipherments > 0);
+        QCOMPARE(app.AppFish->GroupsDeciphered - before, qint64(finder.decipherments));
+        QCOMPARE(dialogs.messages, QStringList());
+    }
+
     // The rows a lookup reaches by key, through index seeks or, with no
     // index on the key, through the table read in the key's order: from
     // each key, the row of the first key at or above it, and none beyond the
@@ -499,7 +538,7 @@ private slots:
             return QStringLiteral("from %1: %2").arg(key).arg(row);
         };
         QStringList expectedLandings, landings;
-        const std::unique_ptr<RowsByKey> rows = RowsByKey::open(*app.mDatabase, tableName, kName);
+        const std::unique_ptr<RowsByKey> rows = RowsByKey::open(*app.mDatabase, tableName, kName, -1);
         for (const qint64 key : sought) {
             const auto first = std::lower_bound(keys.begin(), keys.end(), key);
             expectedLandings << described(key, first != keys.end() ? std::optional<qint64>(*first) : std::nullopt);
@@ -550,6 +589,7 @@ private slots:
         QTest::addColumn<bool>("denseKeys");
         QTest::newRow("the builder's keys") << QStringLiteral("Random") << true;
         QTest::newRow("keys with gaps") << QStringLiteral("Gapped") << false;
+        QTest::newRow("long values") << QStringLiteral("Long") << true;
         QTest::newRow("keys with gaps and no index on them") << QStringLiteral("Unindexed") << false;
         for (const BuiltElsewhere& table : kBuiltElsewhere)
             QTest::newRow(table.description) << QString::fromLatin1(table.name) << false;

@@ -14,6 +14,7 @@
 #include "engine/DatabaseEngine.h"
 #include "engine/DirectoryConventions.h"
 #include "render/RenderHTML.h"
+#include "tools/DirectoryBuilder.h"
 #include "ui/main/AdjustableDataGrid.h"
 #include "ui/main/HTMLViewer.h"
 #include "ui/main/Toolbar1.h"
@@ -202,6 +203,11 @@ private slots:
             << "" << QStringList();
         QTest::newRow("no Application table") << "CREATE TABLE Other (x);" << "Vantorra"
                                               << QStringList{QStringLiteral("Database error #1: no such table: Application")};
+        // Two million characters: the title shows their beginning.
+        QTest::newRow("a long title")
+            << "CREATE TABLE Application (Key TEXT, Value TEXT); INSERT INTO Application VALUES "
+               "('AppTitle', 'Guild' || replace(hex(zeroblob(1000000)), '0', 'a'));"
+            << QStringLiteral("Guild") + QString(995, u'a') + QChar(0x2026) << QStringList();
     }
     void windowTitle()
     {
@@ -298,6 +304,32 @@ private slots:
         QCOMPARE(window.mCurrentRecordKey, 1);
         QCOMPARE(fileBytes(window.PageFile()), window.mCurrentHTML.toUtf8());
         QVERIFY(window.mCurrentHTML.contains(QStringLiteral("<p id=\"town\">Oslo</p>")));
+        QCOMPARE(mDialogs.messages, QStringList());
+    }
+
+    // A value two million characters long: its cell shows its first
+    // thousand characters and an ellipsis, and no more of it is deciphered
+    // than the cells show; a short value shows whole.
+    void aLongValueShowsItsBeginning()
+    {
+        directory::DirectoryContent content = DirectoryDisc::Content();
+        const QString longName = QStringLiteral("Dunn") + QString(2000000, u'n');
+        content.tables[0].columns[0].values[4] = longName;
+        const QString path = mDir.filePath(QStringLiteral("long.vdb"));
+        if (!QFileInfo::exists(path))
+            directory::DirectoryBuilder::Build(content, path);
+        services.mDatabase = std::make_shared<VDatabase>();
+        services.mDatabase->Open(FolderItem(path));
+        wnd_Main& window = openWindow();
+        const qint64 before = services.AppFish->GroupsDeciphered;
+        window._ViewShowAllEntries_Action();
+        AdjustableDataGrid& grid = window.DataGrid1();
+        grid.viewport()->repaint();
+        QCOMPARE(firstColumn(grid), (QStringList{"Adams", "Baker", "Baker", "Clark", longName.left(1000) + QChar(0x2026)}));
+        // Every cell of the five rows at most 1008 characters (whole groups
+        // of 8), where the long value alone has 250,000 groups.
+        const qint64 deciphered = services.AppFish->GroupsDeciphered - before;
+        QVERIFY2(deciphered <= 5 * 5 * 126 + 100, qPrintable(QString::number(deciphered)));
         QCOMPARE(mDialogs.messages, QStringList());
     }
 

@@ -238,6 +238,31 @@ private slots:
         QCOMPARE(dialogs.messages, QStringList());
     }
 
+    // A field name and a choice two million characters long: the list, the
+    // label, the popup and the criteria row show their first thousand
+    // characters and an ellipsis.
+    void longNamesShowTheirBeginning()
+    {
+        openSqlFixture(QStringLiteral("long.vdb"),
+                       QStringLiteral("CREATE TABLE QSearch (Display TEXT, Control TEXT, [Table] TEXT, Field TEXT, "
+                                      "Helper TEXT, Sequence INTEGER);"
+                                      "INSERT INTO QSearch VALUES ('Kind' || replace(hex(zeroblob(1000000)), '0', 'd'), "
+                                      "'COMBO', 'Phones', 'Kind', 'Kinds', 1);"
+                                      "CREATE TABLE Kinds (Display TEXT, Actual TEXT);"
+                                      "INSERT INTO Kinds VALUES ('Home' || replace(hex(zeroblob(1000000)), '0', 'h'), "
+                                      "'home');"));
+        std::unique_ptr<wnd_Search> w(open());
+        const QString name = QStringLiteral("Kind") + QString(996, u'd') + QChar(0x2026);
+        QCOMPARE(w->lst_SearchOptions->item(0)->text(), name);
+        QCOMPARE(w->lbl_SearchField->text(), name + QStringLiteral(" ="));
+        QCOMPARE(w->pop_SearchValue->itemText(0), QStringLiteral("Home") + QString(996, u'h') + QChar(0x2026));
+        act(*w, QStringLiteral("choose 0"));
+        act(*w, QStringLiteral("add"));
+        QCOMPARE(w->lst_SearchCriteria->item(0)->text(),
+                 (QStringLiteral("Where ") + name + QStringLiteral(" = home")).left(1000) + QChar(0x2026));
+        QCOMPARE(dialogs.messages, QStringList());
+    }
+
     void userActions_data()
     {
         QTest::addColumn<QStringList>("actions");

@@ -10,9 +10,9 @@ public:
     mutable int decipherments = 0;
 
 protected:
-    void Decipher(const QString& stored, QString& plain) const override
+    void Decipher(const QString& stored, qsizetype characters, QString& plain) const override
     {
         ++decipherments;
-        FindInCrypt::Decipher(stored, plain);
+        FindInCrypt::Decipher(stored, characters, plain);
     }
 };

@@ -5,6 +5,7 @@
 
 #include "AdjustableDataGrid.h"
 #include "engine/DirectoryConventions.h"
+#include "platform/Strings.h"
 #include "services/WaitPointer.h"
 #include "services/WindowServices.h"
 #include "ui/search/wnd_Search.h"
@@ -157,10 +158,14 @@ void wnd_Main::DataGrid1_RequestRowData(int RowNumber, DataGridRow& Row)
             continue;
         }
         ++shown;
+        // A cell shows the beginning of a long value: only that much is read
+        // as text and deciphered, however long the value is.
         QString plain;
-        if (fish)
-            fish->DecryptString(field->GetString(), plain);
-        Row.CellText(shown, plain);
+        if (fish) {
+            constexpr qsizetype kRead = platform::kShownCharacters + 1;
+            fish->DecryptLeading(field->GetLeading(Blowfish::LeadingUnits(kRead)), kRead, plain);
+        }
+        Row.CellText(shown, platform::ShownText(plain));
     }
 }
 

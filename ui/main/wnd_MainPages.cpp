@@ -33,7 +33,7 @@ QString wnd_Main::GetWindowTitle()
         return QStringLiteral("Vantorra");
     if (cursor && cursor->FirstRecord())
         if (const VField* value = cursor->Field(QStringLiteral("Value")))
-            title = value->GetString();
+            title = platform::ShownText(value->GetLeading(platform::kShownCharacters + 1));
     return title;
 }
 

@@ -3,6 +3,7 @@
 #include "wnd_Search.h"
 
 #include "app/CenterWindow.h"
+#include "platform/Strings.h"
 #include "search/SearchCriteria.h"
 #include "services/WaitPointer.h"
 #include "ui/dialogs/RunModal.h"
@@ -200,7 +201,7 @@ void wnd_Search::lst_SearchOptions_Change()
     if (row < 0 || row >= FieldList.size())
         return;
     const SearchField& field = *FieldList[row];
-    lbl_SearchField->setText(field.Display + QStringLiteral(" ="));
+    lbl_SearchField->setText(platform::ShownText(field.Display) + QStringLiteral(" ="));
     enableButton(btn_Add, false);
     if (field.Control == QLatin1String("COMBO")) {
         txt_SearchValue->hide();

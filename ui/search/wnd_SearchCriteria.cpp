@@ -4,6 +4,7 @@
 #include "wnd_Search.h"
 
 #include "engine/DirectoryConventions.h"
+#include "platform/Strings.h"
 #include "search/SearchCriteria.h"
 #include "search/SearchSQL.h"
 
@@ -26,9 +27,10 @@ bool sameText(const QString& a, const QString& b)
     return directory::CompareOrderText(directory::OrderText(a), directory::OrderText(b)) == 0;
 }
 
+// A row shows the beginning of a long name or value, as every list does.
 QListWidgetItem* taggedItem(const QString& text, const SearchFieldPtr& field)
 {
-    auto* item = new QListWidgetItem(text);
+    auto* item = new QListWidgetItem(platform::ShownText(text));
     item->setData(Qt::UserRole, QVariant::fromValue(field));
     return item;
 }
@@ -119,7 +121,7 @@ void wnd_Search::LoadSearchPopup(const QString& helper)
         {
             // Adding to an empty popup would choose the row.
             const QSignalBlocker quiet(pop_SearchValue);
-            pop_SearchValue->addItem(text(*choices, QStringLiteral("Display")),
+            pop_SearchValue->addItem(platform::ShownText(text(*choices, QStringLiteral("Display"))),
                                      text(*choices, QStringLiteral("Actual")));
             pop_SearchValue->setCurrentIndex(-1);
         }
