@@ -294,7 +294,8 @@ private slots:
         AdjustableDataGrid& grid = window.DataGrid1();
         QCOMPARE(window.mSQL, kDefaultOrder);
         QCOMPARE(window.lbl_NoOfRecords().text(), QStringLiteral("5 Record(s)"));
-        QVERIFY(window.lbl_NoOfRecords().isVisibleTo(&window));
+        // The page follows once the rows are painted.
+        QTRY_VERIFY(window.lbl_NoOfRecords().isVisibleTo(&window));
         QCOMPARE(window.lbl_Footnotes().text(), DirectoryDisc::kFootnote);
         QCOMPARE(headers(grid), (QStringList{"Last Name", "First Name", "Town", "Phone", "Photo"}));
         QCOMPARE(firstColumn(grid), (QStringList{"Adams", "Baker", "Baker", "Clark", "Dunn"}));

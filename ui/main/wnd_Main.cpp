@@ -34,6 +34,9 @@ constexpr int kFootnotesLeft = 15;
 constexpr int kFootnotesRightGap = 173;
 constexpr int kCountWidth = 120;
 constexpr int kCountRightGap = 18;
+// A timer, not a queued call: the rows are painted, and the desktop's
+// events read, before it runs.
+constexpr int kPageAfterRowsMs = 1;
 
 // The area below the toolbar, which the controls were designed in.
 class ContentArea final : public QWidget {
@@ -227,7 +230,13 @@ void wnd_Main::ShowGrid()
         // and Down shows the next entry.
         grid.selectionModel()->setCurrentIndex(grid.model()->index(0, 0), QItemSelectionModel::NoUpdate);
     }
-    ShowDetailPage(mCurrentRecordKey);
+    // The page is made once the window has painted its new rows and
+    // answered the desktop: the page of an entry of very long values takes
+    // a while to make, and the two together would hold the window too long.
+    QTimer::singleShot(kPageAfterRowsMs, this, [this, key = mCurrentRecordKey] {
+        if (key == mCurrentRecordKey && DataGrid1().isVisibleTo(this))
+            ShowDetailPage(key);
+    });
     RefreshStatusBar();
 }
 
