@@ -121,6 +121,7 @@ int main(int argc, char** argv)
     services.OpenDirectory(path, QStringLiteral("Last Name"), QStringLiteral("First Name"));
     services.mResourceFolder = FolderItem(disc.path());
     services.mMediaFolder = services.mResourceFolder.Child(QStringLiteral("Media"));
+    services.JudgeFolders();
 
     std::printf("\nLongest hold of the window's thread\n");
     wnd_Main* made = nullptr;
