@@ -20,9 +20,12 @@ TextInputStream TextInputStream::Open(const FolderItem& file)
     // may never come.
     if (file.Exists() && !file.IsRegularFile())
         throw IOException(QStringLiteral("Cannot open %1: not a regular file").arg(file.NativePath()));
-    QFile f(file.NativePath());
-    if (!f.open(QIODevice::ReadOnly))
-        throw IOException(QStringLiteral("Cannot open %1: %2").arg(file.NativePath(), f.errorString()));
+    QFile f;
+    if (!OpenRegularFile(file.NativePath(), f)) {
+        const int error = errno;
+        throw IOException(QStringLiteral("Cannot open %1: %2")
+                              .arg(file.NativePath(), error ? ErrorText(error) : QStringLiteral("not a regular file")));
+    }
     TextInputStream stream;
     stream.mBytes = f.readAll();
     stream.mText = Decode(stream.mBytes, Encoding::UTF8);

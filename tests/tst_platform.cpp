@@ -3,6 +3,7 @@
 #include "support/FileKinds.h"
 
 #include "platform/Dialogs.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FolderItem.h"
 #include "platform/JudgedFolders.h"
 #include "platform/PrivateFolder.h"
@@ -104,6 +105,39 @@ private slots:
         }
         QCOMPARE(opened, error.isEmpty() ? QStringLiteral("line one") : expected);
         QCOMPARE(read, error.isEmpty() ? QStringLiteral("line one\nline two") : expected);
+    }
+
+    // A file is judged as it was opened: only a regular file opens, at once,
+    // whatever stands under the name (a pipe put there would otherwise keep
+    // the open waiting for a writer), and the path it is read from is the
+    // one the system resolved when it was opened.
+    void openingJudgesWhatIsThere_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("file") << "file" << true;
+        QTest::newRow("link to a file") << "link" << true;
+        QTest::newRow("pipe") << "pipe" << false;
+        QTest::newRow("folder") << "folder" << false;
+        QTest::newRow("device") << "device" << false;
+        QTest::newRow("missing") << "missing" << false;
+        QTest::newRow("dangling link") << "dangling link" << false;
+    }
+    void openingJudgesWhatIsThere()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, opens);
+        const FolderItem item = make(kind, QStringLiteral("open-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+        QFile file;
+        QCOMPARE(platform::OpenRegularFile(item.NativePath(), file), opens);
+        QCOMPARE(file.isOpen(), opens);
+        QCOMPARE(platform::OpenedPath(file), opens ? item.Resolved().NativePath() : QString());
+        if (opens) {
+            QCOMPARE(file.readAll(), QByteArray("line one\nline two"));
+            // The file goes from under its name: the open file has no path.
+            QVERIFY(QFile::remove(item.Resolved().NativePath()));
+            QCOMPARE(platform::OpenedPath(file), QString());
+        }
     }
 
     // The folder for the page file: made fresh in the parent for each

@@ -3,6 +3,7 @@
 #include "CompoundFileListing.h"
 #include "FileMagic.h"
 #include "ZipListing.h"
+#include "platform/FileDescriptor.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -228,25 +229,24 @@ QString LocalFilePath(const QUrl& url)
     return ExactPath(url);
 }
 
-bool IsDocument(const FolderItem& file)
+namespace {
+
+// Whether the open file is a document, by the name the opener is given and
+// the name of the file it holds open, links resolved.
+bool isOpenDocument(const QString& givenPath, QFile& content)
 {
-    if (!file.IsRegularFile())
+    const QString opened = platform::OpenedPath(content);
+    if (opened.isEmpty())
         return false;
     // The name the opener is given and the name of the file a link leads to
     // must each name a document, and what the file holds must agree with both.
     const QMimeDatabase types;
-    const QFileInfo given(file.NativePath());
-    const QFileInfo target(given.canonicalFilePath());
-    // The file is opened once, and every judge reads that same open file.
-    QFile content(target.filePath());
-    if (!content.open(QIODevice::ReadOnly))
-        return false;
     // What the file holds, read as the desktop's openers read it: by Qt's
     // type database (the desktops' shared one) from its first 16 KiB, and
     // by libmagic as `file` reads it (a plain desktop's opener asks `file`),
     // which looks further in. Both readings must agree with the name.
     const QList<QMimeType> held{types.mimeTypeForData(&content), magicReading(types, FileMagic::TypeOf(content))};
-    for (const QFileInfo& name : {given, target}) {
+    for (const QFileInfo& name : {QFileInfo(givenPath), QFileInfo(opened)}) {
         const QMimeType named = types.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
         const auto agrees = [&](const QMimeType& reading) { return contentAgrees(named, reading); };
         if (!isDocumentType(named) || !std::all_of(held.begin(), held.end(), agrees) || !showsNamedFormat(named, content))
@@ -255,9 +255,23 @@ bool IsDocument(const FolderItem& file)
     return true;
 }
 
+} // namespace
+
+bool IsDocument(const FolderItem& file)
+{
+    // The file is opened once, and every judge reads that same open file: a
+    // file put under the name meanwhile is not judged by another's content.
+    QFile content;
+    return platform::OpenRegularFile(file.NativePath(), content) && isOpenDocument(file.NativePath(), content);
+}
+
 bool IsDirectoryDocument(const QString& path, const JudgedFolders& directoryFolders)
 {
-    return directoryFolders.Holds(path) && IsDocument(FolderItem(path));
+    // Both the name and the file opened by it must be the directory's own:
+    // a link put under the name between the two would lead elsewhere.
+    QFile content;
+    return directoryFolders.Holds(path) && platform::OpenRegularFile(path, content)
+           && directoryFolders.Holds(platform::OpenedPath(content)) && isOpenDocument(path, content);
 }
 
 std::optional<QString> NewWindowUrl(const QString& url, const JudgedFolders& directoryFolders)

@@ -1,6 +1,7 @@
 #include "PageFileScheme.h"
 
 #include "EngineCallback.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FolderItem.h"
 #include "platform/TextEncoding.h"
 #include "ui/links/LinkPolicy.h"
@@ -65,13 +66,11 @@ void PageFileScheme::requestStarted(QWebEngineUrlRequestJob* job)
         const QString path = PathOf(job->requestUrl());
         const bool asPage = mPages.contains(path);
         // Only a regular file: a pipe or a device could keep the read waiting.
-        if (path.isEmpty() || !FolderItem(path).IsRegularFile()
-            || (!asPage && !mDirectoryFolders().Holds(path))) {
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-            return;
-        }
-        auto* file = new QFile(path, job);
-        if (!file->open(QIODevice::ReadOnly)) {
+        // The file is judged as it was opened: a link put under its name
+        // after a check would lead elsewhere.
+        auto* file = new QFile(job);
+        if (path.isEmpty() || !platform::OpenRegularFile(path, *file)
+            || (!asPage && !(mDirectoryFolders().Holds(path) && mDirectoryFolders().Holds(platform::OpenedPath(*file))))) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
