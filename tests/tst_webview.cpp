@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QPdfDocument>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
@@ -970,6 +971,28 @@ private slots:
                  QStringLiteral("50 alerts, confirm false, prompt null"));
         QCOMPARE(modals.seen, QStringList());
         QCOMPARE(mDialogs.messages, QStringList());
+    }
+
+    // A page's script that writes the entry to its console leaves nothing on
+    // the program's output, which a desktop session keeps in its log.
+    void aPageWritesNothingToTheProgramsOutput()
+    {
+        static QStringList written;
+        written.clear();
+        const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            written << text;
+        });
+        qWarning("the handler hears the program");
+        writeFile(media(QStringLiteral("console.htm")),
+                  "<html><body><p>Secret entry</p><script>console.error('Page ' + document.body.innerText);"
+                  "console.warn('warned'); console.log('logged'); console.info('told');"
+                  "document.title = 'written';</script></body></html>");
+        const QString outcome = outcomeOf(media(QStringLiteral("console.htm")), QStringLiteral("document.title"));
+        qInstallMessageHandler(before);
+        QCOMPARE(outcome, QStringLiteral("written"));
+        QVERIFY(written.contains(QStringLiteral("the handler hears the program")));
+        static const QRegularExpression fromThePage(QStringLiteral("Secret|warned|logged|told"));
+        QCOMPARE(written.filter(fromThePage), QStringList());
     }
 
     // Whatever a page's script does, the user leaves the page at once: a

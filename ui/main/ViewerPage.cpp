@@ -174,6 +174,13 @@ QStringList ViewerPage::chooseFiles(FileSelectionMode, const QStringList&, const
     return {};
 }
 
+void ViewerPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&)
+{
+    // What a page's script writes to its console stays there: it may be the
+    // entry's deciphered text, and the program's own output is kept in a
+    // desktop session's log, which outlives the run.
+}
+
 bool ViewerPage::eventFilter(QObject* watched, QEvent* event)
 {
     // The chooser is still being made when the view hears of it, and is

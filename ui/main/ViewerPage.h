@@ -35,6 +35,8 @@ protected:
     bool javaScriptConfirm(const QUrl& origin, const QString& message) override;
     bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& proposed, QString* answer) override;
     QStringList chooseFiles(FileSelectionMode mode, const QStringList& chosen, const QStringList& kinds) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                  const QString& source) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
