@@ -27,11 +27,11 @@ QString ReplaceLineEndings(const QString& text, const QString& with)
     return result;
 }
 
-QString ShownText(const QString& text)
+QString ShownText(const QString& text, qsizetype characters)
 {
-    if (text.size() <= kShownCharacters)
+    if (text.size() <= characters)
         return text;
-    qsizetype cut = kShownCharacters;
+    qsizetype cut = characters;
     // A character beyond U+FFFF is not cut in half.
     if (text.at(cut - 1).isHighSurrogate())
         --cut;

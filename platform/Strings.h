@@ -19,7 +19,9 @@ QString Hex(quint64 value);
 // A value may be megabytes long; laying out more than a screen can show
 // would hold up the window for nothing.
 constexpr qsizetype kShownCharacters = 1000;
-QString ShownText(const QString& text);
+QString ShownText(const QString& text, qsizetype characters = kShownCharacters);
+// A message box holds a few values and the words around them.
+constexpr qsizetype kShownMessageCharacters = 4 * kShownCharacters;
 
 // Each byte as the character of the same code.
 QString FromBytes(const QByteArray& bytes);

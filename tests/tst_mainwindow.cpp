@@ -321,6 +321,8 @@ private slots:
             directory::DirectoryBuilder::Build(content, path);
         services.mDatabase = std::make_shared<VDatabase>();
         services.mDatabase->Open(FolderItem(path));
+        // The directory's footnote, under every page, is as long.
+        services.mFootnotes = QStringLiteral("Note") + QString(2000000, u'e');
         wnd_Main& window = openWindow();
         const qint64 before = services.AppFish->GroupsDeciphered;
         window._ViewShowAllEntries_Action();
@@ -331,6 +333,8 @@ private slots:
         // of 8), where the long value alone has 250,000 groups.
         const qint64 deciphered = services.AppFish->GroupsDeciphered - before;
         QVERIFY2(deciphered <= 5 * 5 * 126 + 100, qPrintable(QString::number(deciphered)));
+        QTRY_VERIFY(!window.lbl_Footnotes().text().isEmpty());
+        QCOMPARE(window.lbl_Footnotes().text(), services.mFootnotes.left(1000) + QChar(0x2026));
         QCOMPARE(mDialogs.messages, QStringList());
     }
 

@@ -164,6 +164,26 @@ private slots:
         QCOMPARE(plain, QStringLiteral("M\u00fcller"));
     }
 
+    // A message may carry a value of the directory's, megabytes long: the box
+    // shows its beginning, and the user can answer it at once.
+    void aLongMessageShowsItsBeginning()
+    {
+        WidgetDialogs dialogs;
+        const QString message = QStringLiteral("Unable to sort by ") + QString(3000000, u'x');
+        QString shown;
+        QTimer answerer;
+        answerer.callOnTimeout([&shown] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            shown = box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        answerer.start(5);
+        dialogs.MsgBox(message);
+        QCOMPARE(shown, message.left(4000) + QChar(0x2026));
+    }
+
     void missingOrEmptyDefaultSortIsReportedTwice_data()
     {
         QTest::addColumn<QString>("rows");

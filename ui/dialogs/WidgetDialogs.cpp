@@ -1,6 +1,7 @@
 #include "WidgetDialogs.h"
 
 #include "RunModal.h"
+#include "platform/Strings.h"
 #include "render/FileURLConverter.h"
 
 #include <QApplication>
@@ -17,8 +18,10 @@ namespace {
 // window: dismissing it would end the program.
 void showMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text)
 {
-    QMessageBox box(icon, title, text, QMessageBox::Ok, QApplication::activeWindow());
-    box.setWindowTitle(title);
+    // A message may carry a value of the directory's, megabytes long.
+    QMessageBox box(icon, platform::ShownText(title), platform::ShownText(text, platform::kShownMessageCharacters),
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.setWindowTitle(platform::ShownText(title));
     box.setAttribute(Qt::WA_QuitOnClose, false);
     RunModal(box);
 }

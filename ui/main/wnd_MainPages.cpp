@@ -66,7 +66,7 @@ void wnd_Main::ShowDetailPage(qint32 key)
         return;
     }
     WebkitMBS1().LoadPage(mPageFile);
-    lbl_Footnotes().setText(mServices.Footnotes());
+    lbl_Footnotes().setText(platform::ShownText(mServices.Footnotes()));
     lbl_NoOfRecords().setVisible(true);
 }
 
