@@ -340,20 +340,22 @@ private slots:
 
     void columnWidths()
     {
-        // Declared lengths 30, 1 and 21 and a column of another type.
+        // Declared lengths 30, 1 and 21, a column of another type, and a
+        // length no cell shows (it is as wide as the longest cell shown).
         const QString path = mDir.filePath(QStringLiteral("widths.vdb"));
         QVERIFY(writeSqlFixture(path, QStringLiteral("CREATE TABLE data (_IKEY INTEGER, City VARCHAR(30), Name VARCHAR(1), "
-                                                     "Street VARCHAR(21), Count INTEGER, _ICity INTEGER);"
-                                                     "INSERT INTO data VALUES (1, '', '', '', '', 1), (2, '', '', '', '', 2);")));
+                                                     "Street VARCHAR(21), Count INTEGER, Notes VARCHAR(2000000000), _ICity INTEGER);"
+                                                     "INSERT INTO data VALUES (1, '', '', '', '', '', 1), (2, '', '', '', '', '', 2);")));
         services.mDatabase = std::make_shared<VDatabase>();
         services.mDatabase->Open(FolderItem(path));
         wnd_Main& window = openWindow();
         window.DataGrid1().resize(100, 100); // too narrow to spread into
         QVERIFY(window.DoSearch(QStringLiteral("SELECT * FROM data")));
         AdjustableDataGrid& grid = window.DataGrid1();
-        QCOMPARE(headers(grid), (QStringList{"City", "Name", "Street", "Count"}));
-        const QList<int> widths{grid.ColumnWidth(1), grid.ColumnWidth(2), grid.ColumnWidth(3), grid.ColumnWidth(4)};
-        QCOMPARE(widths, (QList<int>{125, 60, 102, 90}));
+        QCOMPARE(headers(grid), (QStringList{"City", "Name", "Street", "Count", "Notes"}));
+        const QList<int> widths{grid.ColumnWidth(1), grid.ColumnWidth(2), grid.ColumnWidth(3), grid.ColumnWidth(4),
+                                grid.ColumnWidth(5)};
+        QCOMPARE(widths, (QList<int>{125, 60, 102, 90, 2550}));
         QCOMPARE(grid.Row(2).ItemData, 2.0);
     }
 

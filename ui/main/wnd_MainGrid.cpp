@@ -107,7 +107,10 @@ void wnd_Main::InitGrid()
         grid.HeaderText(shown, header);
         int width = 90;
         if (field->Type() == VFieldType::VarChar) {
-            const int length = std::max<qsizetype>(field->MaxLength(), header.size());
+            // No cell shows more than kShownCharacters, whatever length the
+            // directory declares.
+            const qsizetype length = std::min(std::max<qsizetype>(field->MaxLength(), header.size()),
+                                               platform::kShownCharacters);
             width = (length + 20) * 5 / 2;
         }
         grid.ColumnWidth(shown, width);
