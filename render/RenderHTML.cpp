@@ -15,6 +15,9 @@ namespace {
 
 // The folder placeholders, in the order in which they are replaced.
 constexpr int kPlaceholders = 5;
+// The problems one page reports at most; the template's author sees the
+// first ones, and the page shows.
+constexpr int kMostReportsPerPage = 10;
 const QString kPlaceholderTags[kPlaceholders] = {QStringLiteral("<MEDIA>"), QStringLiteral("<DATAPATH>"),
                                                  QStringLiteral("<GRAPHIC>"), QStringLiteral("<IMAGE>"),
                                                  QStringLiteral("<PHOTO>")};
@@ -63,6 +66,9 @@ void RenderHTML::SetTemplate(const QString& text)
 
 void RenderHTML::ReportError(const QString& message) const
 {
+    if (mReported >= kMostReportsPerPage)
+        return;
+    ++mReported;
     mServices.ReportError(message);
 }
 
@@ -70,6 +76,7 @@ QString RenderHTML::BuildDetails(const QString&, qint32 key, const QString& sour
 {
     Key = key;
     m_sSource = source;
+    mReported = 0;
     if (!mPage.hasEnd)
         ReportError(QStringLiteral("Template Error: Unable to Find HTML end tag"));
 

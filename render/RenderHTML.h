@@ -125,4 +125,8 @@ private:
     // The structure of mHTMLTemplate, read with it.
     templateplan::Page mPage;
     QString mPrintString;
+    // How many problems the page being built has reported: a template may
+    // hold thousands of faulty tags, and a box for each would keep the user
+    // answering for good. A page reports only its first few.
+    mutable int mReported = 0;
 };

@@ -316,6 +316,9 @@ private slots:
         QTest::newRow("DATA list: a missing field is reported for every row")
             << block(QStringLiteral("<DATA><,[Phones].[Nope],></DATA>")) << 1 << page(QString())
             << QStringList(3, QStringLiteral("Error! Unable to read from the field named Nope in the table named Phones"));
+        QTest::newRow("DATA: a page reports its first ten problems, however many it has")
+            << block(QStringLiteral("<DATA><[DATA].[Nope]></DATA>").repeated(5000)) << 1 << page(QString())
+            << QStringList(10, QStringLiteral("Error! Unable to read from the field named Nope in the table named DATA"));
         QTest::newRow("DATA: a table name that cannot be quoted is never queried")
             << block(QStringLiteral("<DATA><[DATA] WHERE 1=1 --].[City]></DATA>")) << 1
             << page(QStringLiteral("<[DATA] WHERE 1=1 --].[City]>"))
