@@ -1098,6 +1098,29 @@ private slots:
         QVERIFY(viewer.page()->renderProcessPid() != pid);
     }
 
+    // A frame of another origin runs in a process of its own: when it takes
+    // too much memory, the page is stopped all the same.
+    void aFrameThatTakesMemoryStopsThePage()
+    {
+        wnd_Main& window = openWindow();
+        auto* page = qobject_cast<ViewerPage*>(window.WebkitMBS1().page());
+        QVERIFY(page);
+        page->SetMemoryBound(384 << 20);
+        writeFile(media(QStringLiteral("greedy-frame.htm")),
+                  "<html><body><script>var kept = [];"
+                  "function take() { if (kept.length < 64) { kept.push(new Uint8Array(16 << 20).fill(1)); setTimeout(take, 0); } }"
+                  "take();</script></body></html>");
+        writeFile(media(QStringLiteral("framing.htm")),
+                  "<html><body><iframe src=\"" + PageFileScheme::UrlOf(media(QStringLiteral("greedy-frame.htm"))).toEncoded()
+                      + "\"></iframe></body></html>");
+        showPage(window, media(QStringLiteral("framing.htm")));
+        for (int tries = 0; tries < 150 && mDialogs.messages.isEmpty(); ++tries)
+            RunEventLoop(100);
+        QCOMPARE(mDialogs.messages,
+                 QStringList{QStringLiteral("The page was stopped: it used more memory than a page may use (384 MB).")});
+        QTRY_VERIFY(mCompleted.last().endsWith(QStringLiteral("/home.htm")));
+    }
+
     // A home page that is stopped again after it was shown again for a
     // stopped page is not shown a third time: the window would show it
     // forever. The user learns that too.
