@@ -16,25 +16,43 @@ namespace {
 // whether one has arrived since the object was made.
 std::atomic<int> gAskedFd{-1};
 std::atomic<bool> gAsked{false};
+std::atomic<int> gFirstSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
               "a signal handler may only touch atomics that take no lock");
 
+// How long the program may take to end the way Quit ends it once a stop was
+// asked for. A logout sends its SIGTERM, and a while later a SIGKILL, which
+// no program can clean up after: a program whose event loop is held, by a
+// long query say, removes its page folders before then.
+constexpr unsigned kGraceSeconds = 10;
+
+// Only what is safe in a signal handler: the page folders go, and the
+// signal then ends the program as if it had never been caught.
+void endAtOnce(int signal)
+{
+    PrivateFolder::RemoveAllAtOnce();
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ::sigaction(signal, &byDefault, nullptr);
+    ::raise(signal); // arrives when the handler returns, if not at once
+}
+
+void onGraceOver(int)
+{
+    endAtOnce(gFirstSignal.load());
+}
+
 void onStopSignal(int signal)
 {
-    // Only what is safe in a signal handler. A stop asked for again means
-    // the first is not getting through: the event loop is held, by a long
-    // query perhaps, and the user wants out now. The page folder goes from
-    // here, and the signal then ends the program as if it had never been
-    // caught.
+    // A stop asked for again means the first is not getting through: the
+    // event loop is held, and the user wants out now.
     if (gAsked.exchange(true)) {
-        PrivateFolder::RemoveAllAtOnce();
-        struct sigaction byDefault = {};
-        byDefault.sa_handler = SIG_DFL;
-        sigemptyset(&byDefault.sa_mask);
-        ::sigaction(signal, &byDefault, nullptr);
-        ::raise(signal); // arrives when the handler returns
+        endAtOnce(signal);
         return;
     }
+    gFirstSignal = signal;
+    ::alarm(kGraceSeconds);
     // One write, errno kept for whatever the signal broke into. A full pipe
     // already holds a stop.
     const int saved = errno;
@@ -66,6 +84,11 @@ StopSignals::StopSignals(QObject* parent) : QObject(parent)
             continue;
         mCaught[s] = ::sigaction(kSignals[s], &caught, nullptr) == 0;
     }
+    struct sigaction graceOver = {};
+    graceOver.sa_handler = onGraceOver;
+    sigemptyset(&graceOver.sa_mask);
+    graceOver.sa_flags = SA_RESTART;
+    mAlarmCaught = ::sigaction(SIGALRM, &graceOver, &mAlarmBefore) == 0;
 }
 
 StopSignals::~StopSignals()
@@ -73,6 +96,10 @@ StopSignals::~StopSignals()
     for (size_t s = 0; s < std::size(kSignals); ++s)
         if (mCaught[s])
             ::sigaction(kSignals[s], &mBefore[s], nullptr);
+    if (mAlarmCaught) {
+        ::alarm(0);
+        ::sigaction(SIGALRM, &mAlarmBefore, nullptr);
+    }
     mNotifier.reset();
     gAskedFd = -1;
     if (mRead >= 0)

@@ -17,8 +17,10 @@ namespace platform {
 // program ends the way Quit ends it. A second one, while the event loop is
 // held and the first has not got through, ends the program at once, as its
 // default action would, after the page folders are removed
-// (PrivateFolder::RemoveAllAtOnce). A signal the program was started with
-// ignored (nohup, a job started in the background) stays ignored.
+// (PrivateFolder::RemoveAllAtOnce); so does the first, when the program has
+// not ended ten seconds after it, before a logout's SIGKILL comes. A signal
+// the program was started with ignored (nohup, a job started in the
+// background) stays ignored.
 //
 // One object at a time: the signal handler reaches it through a pipe of
 // its own.
@@ -45,6 +47,8 @@ private:
     std::unique_ptr<QSocketNotifier> mNotifier;
     struct sigaction mBefore[std::size(kSignals)] = {};
     bool mCaught[std::size(kSignals)] = {};
+    struct sigaction mAlarmBefore = {};
+    bool mAlarmCaught = false;
 };
 
 } // namespace platform

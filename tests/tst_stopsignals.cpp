@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -97,6 +98,9 @@ private slots:
         // The second ends it at once, by the signal's own action, where the
         // first would wait for the query to end.
         QTest::newRow("Ctrl+C twice while a query runs") << int(SIGINT) << true << QByteArray(kHeld) << 2;
+        // A logout's one SIGTERM, its SIGKILL to follow: the program ends by
+        // itself well before the query would end.
+        QTest::newRow("SIGTERM once while a query runs") << int(SIGTERM) << false << QByteArray(kHeld) << 1;
     }
     void theProgramEndsAsOnQuit()
     {
@@ -148,6 +152,8 @@ private slots:
         QVERIFY(QFileInfo(runFolder.filePath(QStringLiteral("vt.dat"))).size() > 0);
 
         const pid_t pid = pid_t(program.processId());
+        QElapsedTimer sinceAsked;
+        sinceAsked.start();
         for (int time = 0; time < times; ++time) {
             // A second press comes a moment after the first, as a user's
             // does: two of a kind that reach the program together count as
@@ -157,7 +163,10 @@ private slots:
             QCOMPARE(::kill(toGroup ? -pid : pid, signal), 0);
         }
         QVERIFY2(program.waitForFinished(60000), "the program did not end");
-        if (times == 1) {
+        const bool held = mode == kHeld;
+        if (held)
+            QVERIFY2(sinceAsked.elapsed() < 20000, "the program waited for the query");
+        if (!held) {
             QCOMPARE(program.exitStatus(), QProcess::NormalExit);
             QCOMPARE(program.exitCode(), 0);
         } else {
