@@ -166,22 +166,35 @@ private slots:
 
     // A message may carry a value of the directory's, megabytes long: the box
     // shows its beginning, and the user can answer it at once.
+    void aLongMessageShowsItsBeginning_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        const QString wide = QStringLiteral("Unable to sort by ") + QString(3000000, u'x');
+        QTest::newRow("one long line") << wide << wide.left(4000) + QChar(0x2026);
+        const QString tall = QStringLiteral("Unable to sort by\n") + QStringLiteral("x\n").repeated(100000);
+        // Forty lines: the first and 39 of the others.
+        QTest::newRow("many lines") << tall
+                                    << QStringLiteral("Unable to sort by\n") + QStringLiteral("x\n").repeated(38)
+                                           + QStringLiteral("x") + QChar(0x2026);
+    }
     void aLongMessageShowsItsBeginning()
     {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
         WidgetDialogs dialogs;
-        const QString message = QStringLiteral("Unable to sort by ") + QString(3000000, u'x');
-        QString shown;
+        QString seen;
         QTimer answerer;
-        answerer.callOnTimeout([&shown] {
+        answerer.callOnTimeout([&seen] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible())
                 return;
-            shown = box->text();
+            seen = box->text();
             QTest::keyClick(box, Qt::Key_Return);
         });
         answerer.start(5);
         dialogs.MsgBox(message);
-        QCOMPARE(shown, message.left(4000) + QChar(0x2026));
+        QCOMPARE(seen, shown);
     }
 
     void missingOrEmptyDefaultSortIsReportedTwice_data()

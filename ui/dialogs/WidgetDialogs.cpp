@@ -13,14 +13,30 @@
 
 namespace {
 
+// A message box shows at most this many lines: one taller than the screen
+// would hide its own button.
+constexpr int kShownMessageLines = 40;
+
+// The beginning of a message, which may carry a value of the directory's,
+// megabytes long or of many lines.
+QString shownMessage(const QString& text)
+{
+    const QString shown = platform::ShownText(text, platform::kShownMessageCharacters);
+    qsizetype end = -1;
+    for (int line = 0; line < kShownMessageLines; ++line) {
+        end = shown.indexOf(u'\n', end + 1);
+        if (end < 0)
+            return shown;
+    }
+    return shown.left(end) + QChar(0x2026);
+}
+
 // A message shown before any window is open (the start sequence reports
 // into the splash screen's time) must not count as the program's last
 // window: dismissing it would end the program.
 void showMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text)
 {
-    // A message may carry a value of the directory's, megabytes long.
-    QMessageBox box(icon, platform::ShownText(title), platform::ShownText(text, platform::kShownMessageCharacters),
-                    QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(icon, platform::ShownText(title), shownMessage(text), QMessageBox::Ok, QApplication::activeWindow());
     box.setWindowTitle(platform::ShownText(title));
     box.setAttribute(Qt::WA_QuitOnClose, false);
     RunModal(box);
