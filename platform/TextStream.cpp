@@ -12,7 +12,7 @@
 
 namespace platform {
 
-TextInputStream TextInputStream::Open(const FolderItem& file)
+TextInputStream TextInputStream::Open(const FolderItem& file, qint64 mostBytes)
 {
     if (file.IsNull())
         throw NilObjectException(QStringLiteral("No file to open."));
@@ -27,7 +27,7 @@ TextInputStream TextInputStream::Open(const FolderItem& file)
                               .arg(file.NativePath(), error ? ErrorText(error) : QStringLiteral("not a regular file")));
     }
     TextInputStream stream;
-    stream.mBytes = f.readAll();
+    stream.mBytes = mostBytes < 0 ? f.readAll() : f.read(mostBytes);
     stream.mText = Decode(stream.mBytes, Encoding::UTF8);
     return stream;
 }

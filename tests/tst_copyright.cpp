@@ -50,7 +50,11 @@ class TestCopyright : public QObject {
     }
 
 private slots:
-    void initTestCase() { mServices.mResourceFolder = FolderItem(mResources.path()); }
+    void initTestCase()
+    {
+        mServices.mResourceFolder = FolderItem(mResources.path());
+        mServices.JudgeFolders();
+    }
 
     void cleanup()
     {
@@ -96,6 +100,7 @@ private slots:
         QTest::newRow("a folder of that name") << "folder";
         QTest::newRow("a named pipe of that name") << "pipe";
         QTest::newRow("no resource folder") << "no folder";
+        QTest::newRow("a link out of the directory") << "link out";
     }
 
     void withoutAFileTheAreaIsEmpty()
@@ -107,11 +112,28 @@ private slots:
             QCOMPARE(::mkfifo(QFile::encodeName(copyrightPath()).constData(), 0600), 0);
         else if (what == u"no folder")
             mServices.mResourceFolder = FolderItem();
+        QTemporaryDir elsewhere;
+        if (what == u"link out") {
+            QFile outside(elsewhere.filePath(QStringLiteral("notes.txt")));
+            QVERIFY(outside.open(QIODevice::WriteOnly));
+            outside.write("Not the directory's");
+            outside.close();
+            QVERIFY(QFile::link(outside.fileName(), copyrightPath()));
+        }
         RecordingDialogs dialogs;
         QCOMPARE(textShownModally(), QString());
         QCOMPARE(dialogs.messages, QStringList());
         QCOMPARE(dialogs.dialogs, QStringList());
         QFile::remove(copyrightPath());
+    }
+
+    // A text of megabytes shows its first megabyte.
+    void aHugeTextShowsItsBeginning()
+    {
+        writeCopyright(QByteArray(3 << 20, 'a'));
+        wnd_Copyright& window = wnd_Copyright::Instance(mServices);
+        QCOMPARE(window.EditField1()->toPlainText(), QString(1 << 20, u'a'));
+        delete &window;
     }
 
     void eachOpeningReadsTheFileAgain()

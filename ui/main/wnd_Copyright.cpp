@@ -45,11 +45,22 @@ void wnd_Copyright::Event_Open()
     ReadCopyrightText();
 }
 
+namespace {
+
+constexpr qint64 kMostBytes = 1 << 20;
+
+} // namespace
+
 void wnd_Copyright::ReadCopyrightText()
 {
     const FolderItem file = mServices.ResourceFolder().Child(QStringLiteral("cpyright.txt"));
+    // Only the directory's own text, and no more of it than a reader pages
+    // through: a link could lead to any file of the computer, and a text of
+    // hundreds of megabytes would hold the window while it is laid out.
+    if (!mServices.DirectoryFolders().Holds(file))
+        return;
     try {
-        platform::TextInputStream stream = platform::TextInputStream::Open(file);
+        platform::TextInputStream stream = platform::TextInputStream::Open(file, kMostBytes);
         stream.SetEncoding(platform::Encoding::MacRoman);
         // The text goes in as the file has it; the area starts a new line at
         // each CR, LF or CR LF alike.
