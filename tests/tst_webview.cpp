@@ -19,6 +19,7 @@
 #include "ui/main/WebPolicyDelegate.h"
 #include "ui/main/wnd_Main.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QPdfDocument>
@@ -971,6 +972,32 @@ private slots:
                  QStringLiteral("50 alerts, confirm false, prompt null"));
         QCOMPARE(modals.seen, QStringList());
         QCOMPARE(mDialogs.messages, QStringList());
+    }
+
+    // The entry reaches the clipboard only by the user's own Ctrl+C: a page's
+    // script that copies it on the user's click copies nothing.
+    void aPageScriptCopiesNothing()
+    {
+        wnd_Main& window = openWindow();
+        HTMLViewer& viewer = window.WebkitMBS1();
+        writeFile(media(QStringLiteral("copying.htm")),
+                  "<html><body style=\"height:400px;margin:0\"><p id=\"entry\">Secret entry</p><script>"
+                  "function selectEntry() { getSelection().selectAllChildren(document.getElementById('entry')); }"
+                  "function setText(e) { e.clipboardData.setData('text/plain', 'Set'); e.preventDefault(); }"
+                  "addEventListener('click', function () { selectEntry(); var done = document.execCommand('copy');"
+                  "document.addEventListener('copy', setText); document.execCommand('copy');"
+                  "document.removeEventListener('copy', setText); document.title = 'clicked ' + done; });</script></body></html>");
+        showPage(window, media(QStringLiteral("copying.htm")));
+        QGuiApplication::clipboard()->setText(QStringLiteral("the user's own"));
+        QSignalSpy titled(&viewer, &QWebEngineView::titleChanged);
+        clickLink(viewer, 1);
+        QVERIFY(viewer.title().startsWith(QStringLiteral("clicked")) || titled.wait(10000));
+        RunEventLoop(200);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("the user's own"));
+        // The user's own Ctrl+C copies what the user selected.
+        QCOMPARE(evaluate(viewer, QStringLiteral("selectEntry(), 'selected'")).toString(), QStringLiteral("selected"));
+        QTest::keyClick(viewer.focusProxy(), Qt::Key_C, Qt::ControlModifier);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Secret entry"));
     }
 
     // A page's script that writes the entry to its console leaves nothing on

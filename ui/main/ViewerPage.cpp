@@ -30,6 +30,28 @@ namespace {
 const char kLinkWatcher[] = R"(
 (function () {
     'use strict';
+    // The page's text is the entry, deciphered. It reaches the clipboard,
+    // which outlives the program, only by the user's own Ctrl+C (or Ctrl+X,
+    // Ctrl+Insert): a page's script that copies, on a click say, copies
+    // nothing.
+    var userCopies = false;
+    window.addEventListener('keydown', function (event) {
+        if (!event.isTrusted || !(event.ctrlKey || event.metaKey))
+            return;
+        var key = event.key.toLowerCase();
+        if (key === 'c' || key === 'x' || key === 'insert') {
+            userCopies = true;
+            setTimeout(function () { userCopies = false; }, 0);
+        }
+    }, true);
+    ['copy', 'cut'].forEach(function (kind) {
+        window.addEventListener(kind, function (event) {
+            if (userCopies)
+                return;
+            event.preventDefault();
+            event.stopImmediatePropagation();
+        }, true);
+    });
     var report = null;
     if (typeof qt !== 'undefined' && qt.webChannelTransport) {
         var viewer = null, waiting = [];
