@@ -19,6 +19,7 @@
 #include "ui/main/HTMLViewer.h"
 #include "ui/main/Toolbar1.h"
 #include "ui/main/WindowSplitter.h"
+#include "ui/links/LinkPolicy.h"
 #include "ui/main/wnd_Main.h"
 #include "ui/search/wnd_Search.h"
 
@@ -971,9 +972,11 @@ private slots:
         QFETCH(QString, url);
         QFETCH(bool, switches);
         wnd_Main& window = openWindow();
+        // Which pages switch; a page loaded by the user's click does (a page's
+        // script alone does not: the web view's tests drive both).
+        QCOMPARE(LinkPolicy::ShowsAllEntries(url), switches);
         window.WebkitMBS1_DocumentComplete(window.WebkitMBS1(), url);
-        QCOMPARE(window.DataGrid1().isVisibleTo(&window), switches);
-        QCOMPARE(window.mSQL, switches ? kDefaultOrder : QString());
+        QVERIFY(!window.DataGrid1().isVisibleTo(&window));
         QCOMPARE(window.WebkitMBS1_CancelLoad(window.WebkitMBS1(), url), false);
         QCOMPARE(window.WebkitMBS1_NewWindow(window.WebkitMBS1()), nullptr);
     }

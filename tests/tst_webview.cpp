@@ -903,6 +903,24 @@ private slots:
         QCOMPARE(window.mCurrentRecordKey, 1);
     }
 
+    // A page's script that loads the grid page by itself, again and again,
+    // switches nothing: the user's search and the entry picked stay.
+    void aScriptLoadingTheGridPageSwitchesNothing()
+    {
+        wnd_Main& window = openWindow();
+        // The script waits until the page has shown, as a template's would.
+        writeFile(media(QStringLiteral("looping.htm")),
+                  "<html><body><script>setTimeout(function () { location.href = 'grid.htm'; }, 1500);</script>"
+                  "</body></html>");
+        showPage(window, media(QStringLiteral("looping.htm")));
+        const int before = int(mCompleted.size());
+        QVERIFY(waitForPages(before + 1));
+        QVERIFY(mCompleted.last().endsWith(QStringLiteral("/grid.htm")));
+        RunEventLoop(300);
+        QVERIFY(!window.DataGrid1().isVisibleTo(&window));
+        QCOMPARE(window.mSQL, QString());
+    }
+
     void printsWhatTheViewerShows_data()
     {
         QTest::addColumn<bool>("detailPage");

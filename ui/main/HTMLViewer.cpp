@@ -109,6 +109,11 @@ SharedEngine& sharedEngine()
     return engine;
 }
 
+// How long after the user's click or key press in the view a navigation
+// still counts as the user's: the page's script may take a moment to act
+// on it, and a script acting by itself on a timer does not count.
+constexpr qint64 kUserNavigationMs = 1000;
+
 // What the view loads in place: web pages, local files and its own pages.
 bool loadsInPlace(const QUrl& url)
 {
@@ -162,6 +167,9 @@ HTMLViewer::HTMLViewer(QWidget* parent)
     : QWebEngineView(parent)
 {
     sharedEngine().views << this;
+    // The user's input reaches the page through the view's inner widgets,
+    // which the engine replaces as it likes.
+    QCoreApplication::instance()->installEventFilter(this);
     setPage(new ViewerPage(sharedEngine().profile, *this));
     setContextMenuPolicy(Qt::NoContextMenu);
 
@@ -184,6 +192,21 @@ HTMLViewer::HTMLViewer(QWidget* parent)
     connect(this, &QWebEngineView::printFinished, this, [this](bool done) { CallFromEngine([&] { printed(done); }); });
     connect(page(), &QWebEnginePage::pdfPrintingFinished, this,
             [this](const QString&, bool done) { CallFromEngine([&] { printed(done); }); });
+}
+
+bool HTMLViewer::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::TouchBegin:
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && (widget == this || isAncestorOf(widget)))
+            mSinceUserInput.start();
+        break;
+    default:
+        break;
+    }
+    return QWebEngineView::eventFilter(watched, event);
 }
 
 HTMLViewer::~HTMLViewer()
@@ -217,8 +240,10 @@ bool HTMLViewer::navigationRequested(const QUrl& url, int type, bool mainFrame)
         return false;
     if (mAnswers && mAnswers->CancelLoad(*this, address))
         return false;
-    if (mainFrame)
+    if (mainFrame) {
+        mLoadAskedByUser = mSinceUserInput.isValid() && mSinceUserInput.elapsed() < kUserNavigationMs;
         emit DocumentBegin(*this, address);
+    }
     return true;
 }
 

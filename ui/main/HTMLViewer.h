@@ -4,6 +4,7 @@
 #include "platform/FolderItem.h"
 #include "platform/JudgedFolders.h"
 
+#include <QElapsedTimer>
 #include <QWebEngineView>
 #include <memory>
 
@@ -59,6 +60,13 @@ public:
     // delegate keeps them; none without a delegate.
     JudgedFolders DirectoryFolders() const;
 
+    // Whether the page loaded last began with the user's own click or key
+    // press in the view, a moment before: not by a page's script alone.
+    bool LoadAskedByUser() const { return mLoadAskedByUser; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // A page begins to load in place of the one shown; `url` is its address,
     // a file's as a "file:" URL.
@@ -82,5 +90,7 @@ private:
 
     WebPolicyDelegate* mDelegate = nullptr;
     HTMLViewerAnswers* mAnswers = nullptr;
+    QElapsedTimer mSinceUserInput; // the user's last click or key press in the view
+    bool mLoadAskedByUser = false;
     std::unique_ptr<QPrinter> mPrinter;
 };

@@ -133,9 +133,12 @@ void wnd_Main::WebkitMBS1_PageStopped(HTMLViewer&, RendererWatch::End why, qint6
     ReportError(message);
 }
 
-void wnd_Main::WebkitMBS1_DocumentComplete(HTMLViewer&, const QString& URL)
+void wnd_Main::WebkitMBS1_DocumentComplete(HTMLViewer& viewer, const QString& URL)
 {
-    if (LinkPolicy::ShowsAllEntries(URL)) {
+    // Only the user's own click switches: a page's script that loaded the
+    // grid page again and again would throw away every search and keep the
+    // user from picking an entry.
+    if (LinkPolicy::ShowsAllEntries(URL) && viewer.LoadAskedByUser()) {
         ShowAllEntries();
         ShowGrid();
     }
