@@ -238,6 +238,21 @@ private slots:
         QCOMPARE(dialogs.messages, QStringList());
     }
 
+    // A helper of millions of rows offers its first ten thousand.
+    void aHugeHelperOffersItsFirstChoices()
+    {
+        openSqlFixture(QStringLiteral("many.vdb"),
+                       QStringLiteral("CREATE TABLE QSearch (Display TEXT, Control TEXT, [Table] TEXT, Field TEXT, "
+                                      "Helper TEXT, Sequence INTEGER);"
+                                      "INSERT INTO QSearch VALUES ('Kind', 'COMBO', 'Phones', 'Kind', 'Kinds', 1);"
+                                      "CREATE TABLE Kinds (Display TEXT, Actual TEXT);"
+                                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10050) "
+                                      "INSERT INTO Kinds SELECT 'Kind ' || i, 'k' || i FROM n;"));
+        std::unique_ptr<wnd_Search> w(open());
+        QCOMPARE(w->pop_SearchValue->count(), 10000);
+        QCOMPARE(w->pop_SearchValue->itemText(9999), QStringLiteral("Kind 10000"));
+    }
+
     // A field name and a choice two million characters long: the list, the
     // label, the popup and the criteria row show their first thousand
     // characters and an ellipsis.

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The most choices a value's popup offers.
+constexpr int kMostChoices = 10000;
+
 QString text(VCursor& cursor, const QString& column)
 {
     const VField* field = cursor.Field(column);
@@ -113,8 +116,13 @@ void wnd_Search::LoadSearchPopup(const QString& helper)
         return;
     }
     const std::shared_ptr<VDatabase> database = mServices.Database();
+    // A popup of more choices than anyone scrolls through would take the
+    // window minutes to fill, and its memory with it.
     const VCursorPtr choices =
-        database ? database->SqlSelect(QStringLiteral("SELECT Display, Actual FROM ") + *table, 1, 2, 1) : nullptr;
+        database ? database->SqlSelect(QStringLiteral("SELECT Display, Actual FROM ") + *table
+                                           + QStringLiteral(" LIMIT ") + QString::number(kMostChoices),
+                                       1, 2, 1)
+                 : nullptr;
     if (mServices.IsDatabaseError() || !choices || !choices->FirstRecord())
         return;
     do {
