@@ -6,6 +6,7 @@
 // that answers no ping and paints nothing; each figure is the longest single
 // hold during the step, the step's own work or a later one in the event loop.
 #include "Stopwatch.h"
+#include "WindowDisc.h"
 
 #include "app/App.h"
 #include "support/TestServices.h"
@@ -105,23 +106,12 @@ int main(int argc, char** argv)
     build(path, entries, characters);
 
     QTemporaryDir disc;
-    QDir().mkpath(disc.filePath(QStringLiteral("Media")));
-    QFile page(disc.filePath(QStringLiteral("DynTemplate.det")));
-    page.open(QIODevice::WriteOnly);
-    page.write("<html><head><meta charset=\"utf-8\"><title>Entry</title></head><BODY>"
-               "<UL><IF><TITLEBAR><DATA><[DATA].[Last Name]></DATA></TITLEBAR></IF>"
-               "<IF><DATA><p><[DATA].[First Name]></p></DATA></IF></UL></BODY></HTML>");
-    page.close();
-    QFile home(disc.filePath(QStringLiteral("Media/home.htm")));
-    home.open(QIODevice::WriteOnly);
-    home.write("<html><body>Home</body></html>");
-    home.close();
-    DatabaseEngine::Init(3145728);
     TestServices services;
-    services.OpenDirectory(path, QStringLiteral("Last Name"), QStringLiteral("First Name"));
-    services.mResourceFolder = FolderItem(disc.path());
-    services.mMediaFolder = services.mResourceFolder.Child(QStringLiteral("Media"));
-    services.JudgeFolders();
+    prepareWindowDisc(disc,
+                      "<html><head><meta charset=\"utf-8\"><title>Entry</title></head><BODY>"
+                      "<UL><IF><TITLEBAR><DATA><[DATA].[Last Name]></DATA></TITLEBAR></IF>"
+                      "<IF><DATA><p><[DATA].[First Name]></p></DATA></IF></UL></BODY></HTML>",
+                      path, services);
 
     std::printf("\nLongest hold of the window's thread\n");
     wnd_Main* made = nullptr;

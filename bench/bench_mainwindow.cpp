@@ -6,6 +6,7 @@
 // not counted; each is the median of its rounds with their range, and a
 // ratio is the median of the rounds' own ratios.
 #include "Stopwatch.h"
+#include "WindowDisc.h"
 #include "SyntheticDirectory.h"
 
 #include "app/App.h"
@@ -144,20 +145,10 @@ int main(int argc, char** argv)
 
     // The program's start-up, as far as the window needs it.
     QTemporaryDir disc;
-    QDir().mkpath(disc.filePath(QStringLiteral("Media")));
-    QFile::copy(QStringLiteral(VT_SYNTHETIC_TEMPLATE), disc.filePath(QStringLiteral("DynTemplate.det")));
-    QFile home(disc.filePath(QStringLiteral("Media/home.htm")));
-    home.open(QIODevice::WriteOnly);
-    home.write("<html><body>Home</body></html>");
-    home.close();
-    DatabaseEngine::Init(3145728);
-    // What the start sequence gives the window: the directory, keyed by its
-    // default sort captions, and the folders.
+    QFile synthetic(QStringLiteral(VT_SYNTHETIC_TEMPLATE));
+    synthetic.open(QIODevice::ReadOnly);
     TestServices services;
-    services.OpenDirectory(path, QStringLiteral("Last Name"), QStringLiteral("First Name"));
-    services.mResourceFolder = FolderItem(disc.path());
-    services.mMediaFolder = services.mResourceFolder.Child(QStringLiteral("Media"));
-    services.JudgeFolders();
+    prepareWindowDisc(disc, synthetic.readAll(), path, services);
 
     wnd_Main& window = wnd_Main::Instance(services);
     window.Event_Open();
