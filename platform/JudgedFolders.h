@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+class QFile;
+
 // The directory's own folders as they were judged when the directory was
 // opened: each resolved through its links once, then kept. Whether a file is
 // the directory's own is decided against these kept folders alone. The file
@@ -34,6 +36,12 @@ public:
     bool Holds(const QString& path) const;
     bool Holds(const FolderItem& file) const { return Holds(file.NativePath()); }
 
+    // Opens the file at `path` for reading into `file` (OpenRegularFile) when
+    // it is the directory's own both by its name and as the file opened: a
+    // link put under the name between the look and the open leads nowhere.
+    // False, with the file closed, otherwise.
+    bool OpenInside(const QString& path, QFile& file) const;
+
     // Adds the folders another judged, as they were kept: nothing is resolved.
     void Include(const JudgedFolders& other);
 
@@ -41,5 +49,7 @@ public:
     const QList<FolderItem>& Folders() const { return mFolders; }
 
 private:
+    void keep(const FolderItem& resolved);
+
     QList<FolderItem> mFolders; // resolved when judged
 };

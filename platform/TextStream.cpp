@@ -12,22 +12,25 @@
 
 namespace platform {
 
-TextInputStream TextInputStream::Open(const FolderItem& file, qint64 mostBytes)
+TextInputStream TextInputStream::Open(const FolderItem& file)
 {
     if (file.IsNull())
         throw NilObjectException(QStringLiteral("No file to open."));
     // Only a regular file: opening a named pipe would wait for a writer that
     // may never come.
-    if (file.Exists() && !file.IsRegularFile())
-        throw IOException(QStringLiteral("Cannot open %1: not a regular file").arg(file.NativePath()));
     QFile f;
     if (!OpenRegularFile(file.NativePath(), f)) {
         const int error = errno;
         throw IOException(QStringLiteral("Cannot open %1: %2")
                               .arg(file.NativePath(), error ? ErrorText(error) : QStringLiteral("not a regular file")));
     }
+    return Read(f);
+}
+
+TextInputStream TextInputStream::Read(QFile& opened, qint64 mostBytes)
+{
     TextInputStream stream;
-    stream.mBytes = mostBytes < 0 ? f.readAll() : f.read(mostBytes);
+    stream.mBytes = mostBytes < 0 ? opened.readAll() : opened.read(mostBytes);
     stream.mText = Decode(stream.mBytes, Encoding::UTF8);
     return stream;
 }

@@ -6,15 +6,19 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 namespace platform {
 
 // Reads a text file line by line. Lines may end with CR, LF or CR LF.
 class TextInputStream {
 public:
-    // Reads the whole file, or its first `mostBytes` when that is not
-    // negative; throws IOException when it cannot be read or is no regular
-    // file (a folder, a named pipe, a device).
-    static TextInputStream Open(const FolderItem& file, qint64 mostBytes = -1);
+    // Reads the whole file; throws IOException when it cannot be read or is
+    // no regular file (a folder, a named pipe, a device).
+    static TextInputStream Open(const FolderItem& file);
+    // Reads a file already opened, whole or its first `mostBytes` when that
+    // is not negative.
+    static TextInputStream Read(QFile& opened, qint64 mostBytes = -1);
 
     // The encoding in which the bytes are read; UTF-8 unless set.
     void SetEncoding(Encoding encoding);

@@ -267,11 +267,8 @@ bool IsDocument(const FolderItem& file)
 
 bool IsDirectoryDocument(const QString& path, const JudgedFolders& directoryFolders)
 {
-    // Both the name and the file opened by it must be the directory's own:
-    // a link put under the name between the two would lead elsewhere.
     QFile content;
-    return directoryFolders.Holds(path) && platform::OpenRegularFile(path, content)
-           && directoryFolders.Holds(platform::OpenedPath(content)) && isOpenDocument(path, content);
+    return directoryFolders.OpenInside(path, content) && isOpenDocument(path, content);
 }
 
 std::optional<QString> NewWindowUrl(const QString& url, const JudgedFolders& directoryFolders)

@@ -69,8 +69,8 @@ void PageFileScheme::requestStarted(QWebEngineUrlRequestJob* job)
         // The file is judged as it was opened: a link put under its name
         // after a check would lead elsewhere.
         auto* file = new QFile(job);
-        if (path.isEmpty() || !platform::OpenRegularFile(path, *file)
-            || (!asPage && !(mDirectoryFolders().Holds(path) && mDirectoryFolders().Holds(platform::OpenedPath(*file))))) {
+        if (path.isEmpty()
+            || !(asPage ? platform::OpenRegularFile(path, *file) : mDirectoryFolders().OpenInside(path, *file))) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }

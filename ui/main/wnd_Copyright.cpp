@@ -1,8 +1,8 @@
 #include "wnd_Copyright.h"
 
-#include "platform/RuntimeException.h"
 #include "platform/TextStream.h"
 
+#include <QFile>
 #include <QPlainTextEdit>
 
 wnd_Copyright::wnd_Copyright(WindowServices& services, QWidget* parent)
@@ -57,16 +57,13 @@ void wnd_Copyright::ReadCopyrightText()
     // Only the directory's own text, and no more of it than a reader pages
     // through: a link could lead to any file of the computer, and a text of
     // hundreds of megabytes would hold the window while it is laid out.
-    if (!mServices.DirectoryFolders().Holds(file))
-        return;
-    try {
-        platform::TextInputStream stream = platform::TextInputStream::Open(file, kMostBytes);
-        stream.SetEncoding(platform::Encoding::MacRoman);
-        // The text goes in as the file has it; the area starts a new line at
-        // each CR, LF or CR LF alike.
-        mEditField1->setPlainText(stream.ReadAll());
-        stream.Close();
-    } catch (const RuntimeException&) {
-        // No copyright file: the area stays empty.
-    }
+    QFile opened;
+    if (file.IsNull() || !mServices.DirectoryFolders().OpenInside(file.NativePath(), opened))
+        return; // no copyright file of the directory's: the area stays empty
+    platform::TextInputStream stream = platform::TextInputStream::Read(opened, kMostBytes);
+    stream.SetEncoding(platform::Encoding::MacRoman);
+    // The text goes in as the file has it; the area starts a new line at
+    // each CR, LF or CR LF alike.
+    mEditField1->setPlainText(stream.ReadAll());
+    stream.Close();
 }
