@@ -22,6 +22,25 @@
 
 namespace {
 
+// Answers each message box the program shows with Return, as a user does,
+// and keeps the text it showed.
+struct BoxAnswerer {
+    QStringList shown;
+    QTimer timer;
+
+    BoxAnswerer()
+    {
+        timer.callOnTimeout([this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            shown << box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        timer.start(5);
+    }
+};
+
 const QString kUnexpected = QStringLiteral(
     "Vantorra has encountered an unexpected error condition and cannot continue.  Please note what you were doing "
     "when this error occurred and contact Vantorra technical support.");
@@ -183,18 +202,9 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, shown);
         WidgetDialogs dialogs;
-        QString seen;
-        QTimer answerer;
-        answerer.callOnTimeout([&seen] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            seen = box->text();
-            QTest::keyClick(box, Qt::Key_Return);
-        });
-        answerer.start(5);
+        BoxAnswerer answerer;
         dialogs.MsgBox(message);
-        QCOMPARE(seen, shown);
+        QCOMPARE(answerer.shown, QStringList{shown});
     }
 
     void missingOrEmptyDefaultSortIsReportedTwice_data()
@@ -219,16 +229,7 @@ private slots:
                                     .arg(rows)));
         WidgetDialogs dialogs;
         platform::Dialogs::install(&dialogs);
-        QStringList shown;
-        QTimer answerer;
-        answerer.callOnTimeout([&shown] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            shown << box->text();
-            QTest::keyClick(box, Qt::Key_Return);
-        });
-        answerer.start(5);
+        BoxAnswerer answerer;
         int lastWindowClosed = 0;
         const QMetaObject::Connection counting
             = connect(&app, &QGuiApplication::lastWindowClosed, this, [&lastWindowClosed] { ++lastWindowClosed; });
@@ -240,7 +241,7 @@ private slots:
 
         QCOMPARE(exitCode, 0);
         const QString noSort = QStringLiteral("Unable to find default sort parameters for Vantorra.");
-        QCOMPARE(shown, QStringList({noSort, noSort}));
+        QCOMPARE(answerer.shown, QStringList({noSort, noSort}));
         QCOMPARE(lastWindowClosed, 0);
         QVERIFY(ProbeWindow::opened);
         QVERIFY(!ProbeWindow::splashWasOpen);
