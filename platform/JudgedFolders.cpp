@@ -33,13 +33,21 @@ bool JudgedFolders::Holds(const QString& path) const
     const QStringList names = path.split(u'/');
     if (names.contains(QStringLiteral("..")) || names.contains(QStringLiteral(".")))
         return false;
-    const FolderItem file = FolderItem(path).Resolved();
-    return std::any_of(mFolders.begin(), mFolders.end(), [&file](const FolderItem& folder) { return folder.Encloses(file); });
+    return encloses(FolderItem(path).Resolved());
+}
+
+bool JudgedFolders::encloses(const FolderItem& resolved) const
+{
+    return std::any_of(mFolders.begin(), mFolders.end(), [&resolved](const FolderItem& folder) { return folder.Encloses(resolved); });
 }
 
 bool JudgedFolders::OpenInside(const QString& path, QFile& file) const
 {
-    if (Holds(path) && platform::OpenRegularFile(path, file) && Holds(platform::OpenedPath(file)))
+    // The path of the file opened is the one the system found when it
+    // opened it, every link already followed: it is judged as it stands.
+    // Resolved again, it would be walked anew, through whatever link was
+    // put under one of its names meanwhile, and could lead back inside.
+    if (Holds(path) && platform::OpenRegularFile(path, file) && encloses(FolderItem(platform::OpenedPath(file))))
         return true;
     file.close();
     return false;

@@ -37,8 +37,9 @@ public:
     bool Holds(const FolderItem& file) const { return Holds(file.NativePath()); }
 
     // Opens the file at `path` for reading into `file` (OpenRegularFile) when
-    // it is the directory's own both by its name and as the file opened: a
-    // link put under the name between the look and the open leads nowhere.
+    // it is the directory's own both by its name and as the file opened, by
+    // the path the system opened it at: a link put under the name between
+    // the look and the open leads nowhere.
     // False, with the file closed, otherwise.
     bool OpenInside(const QString& path, QFile& file) const;
 
@@ -50,6 +51,9 @@ public:
 
 private:
     void keep(const FolderItem& resolved);
+    // Whether a path already resolved lies inside a kept folder, taken as it
+    // stands.
+    bool encloses(const FolderItem& resolved) const;
 
     QList<FolderItem> mFolders; // resolved when judged
 };

@@ -16,8 +16,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
 #include <csignal>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -375,6 +377,60 @@ private slots:
         QVERIFY(QFile::link(elsewhere, media));
         QVERIFY(FolderItem(media).Holds(FolderItem(media + QStringLiteral("/home.htm"))));
         QVERIFY(!kept.Holds(media + QStringLiteral("/home.htm")));
+    }
+
+    // Whoever can write beside the directory swaps a file's name, again and
+    // again, between the directory's own file and a link to a file outside
+    // it. Whatever the moment of each swap, a file opened as the
+    // directory's own is never the outside one: the name is judged, then
+    // the file the system opened under it.
+    void aNameSwappedWhileOpeningOpensNothingOutside()
+    {
+        QTemporaryDir place;
+        const QString disc = place.filePath(QStringLiteral("Disc"));
+        QVERIFY(QDir().mkpath(disc));
+        QVERIFY(makeItem(disc + QStringLiteral("/own.htm"), QStringLiteral("file"), "inside"));
+        QVERIFY(makeItem(place.filePath(QStringLiteral("secret.txt")), QStringLiteral("file"), "outside"));
+        const QByteArray own = QFile::encodeName(disc + QStringLiteral("/own.htm"));
+        const QByteArray outside = QFile::encodeName(place.filePath(QStringLiteral("secret.txt")));
+        const QByteArray swapped = QFile::encodeName(disc + QStringLiteral("/page.htm"));
+        const QByteArray next = QFile::encodeName(disc + QStringLiteral("/page.next"));
+        QCOMPARE(::link(own.constData(), swapped.constData()), 0);
+
+        // Each swap puts the other item under the name at once (a rename),
+        // so that the name always leads somewhere.
+        std::atomic<bool> stop{false};
+        std::thread swapper([&] {
+            for (bool toLink = true; !stop.load(std::memory_order_relaxed); toLink = !toLink) {
+                ::unlink(next.constData());
+                const int made = toLink ? ::symlink(outside.constData(), next.constData())
+                                        : ::link(own.constData(), next.constData());
+                if (made == 0)
+                    ::rename(next.constData(), swapped.constData());
+            }
+        });
+        const auto joined = qScopeGuard([&] {
+            stop = true;
+            swapper.join();
+        });
+
+        const JudgedFolders judged({FolderItem(disc)});
+        const QString page = QFile::decodeName(swapped);
+        int insideOpened = 0;
+        int outsideByName = 0; // the swaps do lead out: the name alone opens the outside file
+        for (int round = 0; round < 400000 && (round < 20000 || insideOpened == 0 || outsideByName == 0); ++round) {
+            QFile file;
+            if (judged.OpenInside(page, file)) {
+                const QByteArray read = file.readAll();
+                QVERIFY2(read == "inside", "a file outside the directory was opened as its own");
+                ++insideOpened;
+            }
+            QFile byName;
+            if (platform::OpenRegularFile(page, byName) && byName.readAll() == "outside")
+                ++outsideByName;
+        }
+        QVERIFY(insideOpened > 0);
+        QVERIFY(outsideByName > 0);
     }
 };
 
