@@ -224,6 +224,23 @@ private slots:
         QTest::newRow("page written as XHTML, no document type")
             << "e_maps.htm" << "file"
             << QByteArray("<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>Maps</body></html>\n") << true;
+        // A page named as XHTML is XML by its name's type, and libmagic
+        // reads it as the XML it is; its content must still be no other kind.
+        QTest::newRow("page named as XHTML")
+            << "e_maps.xhtml" << "file"
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+                          "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n<html xmlns=\"http://www.w3.org/1999/xhtml\">"
+                          "<head><title>Maps</title></head><body><p>Maps</p></body></html>\n")
+            << true;
+        QTest::newRow("page named as XHTML, no document type")
+            << "e_maps.xhtml" << "file"
+            << QByteArray("<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>Maps</body></html>\n") << true;
+        QTest::newRow("Java Web Start named as XHTML")
+            << "e_start.xhtml" << "file"
+            << QByteArray("<?xml version=\"1.0\"?>\n<jnlp spec=\"1.0+\" codebase=\"https://example.org/\">"
+                          "<application-desc main-class=\"Main\"/></jnlp>\n")
+            << false;
+        QTest::newRow("launcher named as XHTML") << "e_start.xhtml" << "file" << launcher << false;
         QTest::newRow("Office Open XML document, a picture's bytes past 16 KiB")
             << "report.docx" << "file" << partsWithMark(QByteArray(7, '\0')) << true;
         QTest::newRow("Office Open XML document, a disc image's mark past 16 KiB")
@@ -370,6 +387,15 @@ private slots:
         QTest::newRow("mail") << "mailto:office@guild.example" << "mailto:office@guild.example";
         QTest::newRow("document of the directory") << notes << notes;
         QTest::newRow("launcher of the directory") << media + "start.desktop" << QString();
+        // A page named as XHTML goes as the page it is; a launcher so named
+        // does not.
+        QVERIFY(makeItem(path(QStringLiteral("Directory/Media/e_maps.xhtml")), QStringLiteral("file"),
+                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">"
+                         "<head><title>Maps</title></head><body><p>Maps</p></body></html>\n"));
+        QVERIFY(makeItem(path(QStringLiteral("Directory/Media/e_start.xhtml")), QStringLiteral("file"),
+                         "[Desktop Entry]\nType=Application\nName=Start\nExec=touch /tmp/started\n"));
+        QTest::newRow("XHTML page of the directory") << media + "e_maps.xhtml" << media + "e_maps.xhtml";
+        QTest::newRow("launcher named as an XHTML page") << media + "e_start.xhtml" << QString();
         QTest::newRow("file outside the directory") << QUrl::fromLocalFile(path(QStringLiteral("outside.txt"))).toString() << QString();
         QTest::newRow("climbing out") << media + "../../outside.txt" << QString();
         // ".." after a link climbs from where the link leads, out of the

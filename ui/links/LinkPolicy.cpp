@@ -40,6 +40,7 @@ bool isDocumentType(const QMimeType& type)
         QStringLiteral("application/pdf"),
         QStringLiteral("text/plain"),
         QStringLiteral("text/html"),
+        QStringLiteral("application/xhtml+xml"), // an HTML page named as XHTML (.xhtml)
         QStringLiteral("application/rtf"),
     };
     static const QStringList families{
@@ -55,7 +56,8 @@ bool isDocumentType(const QMimeType& type)
 // than the name, never something else: an office document of today is a zip
 // archive, one of the older kind a compound file, a page may read as plain
 // text. An HTML page is HTML in either spelling: one written as XHTML reads
-// as XHTML, or as the XML it is. Content of no known kind confirms nothing;
+// as XHTML, or as the XML it is, and so does one named as XHTML, which is
+// XML by its type. Content of no known kind confirms nothing;
 // an empty file holds nothing that could run.
 bool contentAgrees(const QMimeType& named, const QMimeType& held)
 {

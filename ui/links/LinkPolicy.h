@@ -58,7 +58,7 @@ QString LocalFilePath(const QUrl& url);
 // The content is read as the desktops' openers read it, by Qt's type
 // database from the file's first 16 KiB and by libmagic as the desktop's
 // `file` reads it (its first 7 MiB); both must agree with the name, whatever
-// the file's size. An HTML page may be written as XHTML.
+// the file's size. An HTML page may be written as XHTML, and named so.
 // An office document must show its very format, not only the zip archive or
 // compound file it is kept in, which a Java archive or an installer package
 // is as well: an Office Open XML package its list of part types and its main
