@@ -25,9 +25,16 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
 // no program can clean up after: a program whose event loop is held, by a
 // long query say, removes its page folders before then.
 constexpr unsigned kGraceSeconds = 10;
+std::atomic<unsigned> gGraceSeconds{kGraceSeconds};
+static_assert(std::atomic<unsigned>::is_always_lock_free, "read by the signal handler");
 
 // Only what is safe in a signal handler: the page folders go, and the
-// signal then ends the program as if it had never been caught.
+// signal then ends the program as if it had never been caught. It is sent to
+// the process, not to the thread the handler runs on: any thread may take a
+// signal sent to the process (the alarm above all), and one that keeps the
+// stop signals blocked would hold it for ever, while the program went on.
+// The process hands it to a thread that takes it, or to this one when the
+// handler returns.
 void endAtOnce(int signal)
 {
     PrivateFolder::RemoveAllAtOnce();
@@ -35,12 +42,15 @@ void endAtOnce(int signal)
     byDefault.sa_handler = SIG_DFL;
     sigemptyset(&byDefault.sa_mask);
     ::sigaction(signal, &byDefault, nullptr);
-    ::raise(signal); // arrives when the handler returns, if not at once
+    ::kill(::getpid(), signal);
 }
 
+// An alarm that no stop asked for (sent from outside) ends the program as
+// the alarm itself would have.
 void onGraceOver(int)
 {
-    endAtOnce(gFirstSignal.load());
+    const int first = gFirstSignal.load();
+    endAtOnce(first != 0 ? first : SIGALRM);
 }
 
 void onStopSignal(int signal)
@@ -52,7 +62,7 @@ void onStopSignal(int signal)
         return;
     }
     gFirstSignal = signal;
-    ::alarm(kGraceSeconds);
+    ::alarm(gGraceSeconds.load());
     // One write, errno kept for whatever the signal broke into. A full pipe
     // already holds a stop.
     const int saved = errno;
@@ -63,6 +73,11 @@ void onStopSignal(int signal)
 
 } // namespace
 
+void StopSignals::SetGraceSeconds(unsigned seconds)
+{
+    gGraceSeconds = seconds;
+}
+
 StopSignals::StopSignals(QObject* parent) : QObject(parent)
 {
     int ends[2];
@@ -71,6 +86,7 @@ StopSignals::StopSignals(QObject* parent) : QObject(parent)
     mRead = ends[0];
     mWrite = ends[1];
     gAsked = false;
+    gFirstSignal = 0;
     gAskedFd = mWrite;
     mNotifier = std::make_unique<QSocketNotifier>(mRead, QSocketNotifier::Read);
     connect(mNotifier.get(), &QSocketNotifier::activated, this, &StopSignals::readAsked);

@@ -33,6 +33,11 @@ public:
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
+    // Makes the program wait `seconds` instead of ten after a stop before it
+    // ends by itself, for running the program from a test that has to tell
+    // that wait from a second signal's end.
+    static void SetGraceSeconds(unsigned seconds);
+
 signals:
     // A stop was asked for with `signal`; each signal that arrives once.
     void stopAsked(int signal);
