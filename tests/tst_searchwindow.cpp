@@ -238,19 +238,51 @@ private slots:
         QCOMPARE(dialogs.messages, QStringList());
     }
 
-    // A helper of millions of rows offers its first ten thousand.
+    // A helper of millions of rows offers its first ten thousand, in the
+    // order of its rows, the order in which the whole helper would come:
+    // not that of an index that covers its two columns, nor that of a column
+    // named rowid.
+    void aHugeHelperOffersItsFirstChoices_data()
+    {
+        QTest::addColumn<QString>("helper");
+        QTest::addColumn<QString>("tenThousandth");
+        const QString rows =
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10050) ");
+        QTest::newRow("rows in the order of their texts")
+            << QStringLiteral("CREATE TABLE Kinds (Display TEXT, Actual TEXT);") + rows
+                + QStringLiteral("INSERT INTO Kinds SELECT 'Kind ' || i, 'k' || i FROM n;")
+            << QStringLiteral("Kind 10000");
+        QTest::newRow("rows against the order of an index that covers both columns")
+            << QStringLiteral("CREATE TABLE Kinds (Display TEXT, Actual TEXT, Note TEXT);") + rows
+                + QStringLiteral("INSERT INTO Kinds SELECT 'Kind ' || (10051 - i), 'k' || i, zeroblob(200) FROM n;"
+                                 "CREATE INDEX [Kinds:choices] ON Kinds (Display, Actual); ANALYZE;")
+            << QStringLiteral("Kind 51");
+        QTest::newRow("a column named rowid")
+            << QStringLiteral("CREATE TABLE Kinds (Display TEXT, Actual TEXT, rowid INTEGER);") + rows
+                + QStringLiteral("INSERT INTO Kinds SELECT 'Kind ' || i, 'k' || i, -i FROM n;")
+            << QStringLiteral("Kind 10000");
+    }
     void aHugeHelperOffersItsFirstChoices()
     {
+        QFETCH(QString, helper);
         openSqlFixture(QStringLiteral("many.vdb"),
                        QStringLiteral("CREATE TABLE QSearch (Display TEXT, Control TEXT, [Table] TEXT, Field TEXT, "
                                       "Helper TEXT, Sequence INTEGER);"
-                                      "INSERT INTO QSearch VALUES ('Kind', 'COMBO', 'Phones', 'Kind', 'Kinds', 1);"
-                                      "CREATE TABLE Kinds (Display TEXT, Actual TEXT);"
-                                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10050) "
-                                      "INSERT INTO Kinds SELECT 'Kind ' || i, 'k' || i FROM n;"));
+                                      "INSERT INTO QSearch VALUES ('Kind', 'COMBO', 'Phones', 'Kind', 'Kinds', 1);")
+                           + helper);
+        QStringList whole;
+        const VCursorPtr all = app.mDatabase->SqlSelect(QStringLiteral("SELECT Display, Actual FROM [Kinds]"));
+        QVERIFY(all);
+        for (bool more = all->FirstRecord(); more && whole.size() < 10000; more = all->NextRecord())
+            whole << all->Field(1)->GetString();
+        QTEST(whole.last(), "tenThousandth");
+
         std::unique_ptr<wnd_Search> w(open());
-        QCOMPARE(w->pop_SearchValue->count(), 10000);
-        QCOMPARE(w->pop_SearchValue->itemText(9999), QStringLiteral("Kind 10000"));
+        QStringList offered;
+        for (int row = 0; row < w->pop_SearchValue->count(); ++row)
+            offered << w->pop_SearchValue->itemText(row);
+        QCOMPARE(offered, whole);
+        QCOMPARE(dialogs.messages, QStringList());
     }
 
     // A field name and a choice two million characters long: the list, the
