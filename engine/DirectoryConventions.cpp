@@ -30,6 +30,11 @@ std::optional<QString> DefaultSort(const QString& caption1, const QString& capti
     return QStringLiteral("[Data].") + *first + QStringLiteral(", [Data].") + *second;
 }
 
+QString WholeKey(const QString& key)
+{
+    return key + QStringLiteral(" = CAST(") + key + QStringLiteral(" AS INTEGER)");
+}
+
 std::optional<QString> QuoteName(const QString& name)
 {
     if (name.contains(u']') || name.contains(QChar(0)))

@@ -30,6 +30,14 @@ constexpr qint32 kEmptyOrderKey = 1;
 // table holds as many rows.
 constexpr qint32 kLastOrderKey = 9999999;
 
+// The condition that the order key `key` (an SQL expression) takes part in
+// the order: it holds a whole number. A key with a fraction (2.5) has no
+// place among whole keys: counted as its whole part it would stand for the
+// entry keyed 2. A whole real (3.0) counts as the integer it holds. NULL,
+// text and blob keys fail it as they fail every comparison with a number;
+// every search passes such a row by, the lookups and the conditions alike.
+QString WholeKey(const QString& key);
+
 // A table or column name between square brackets, the one quoting the
 // directory's statements use. Brackets have no escape, so a name holding "]"
 // (or a NUL, which would cut the statement short) cannot be written there

@@ -15,14 +15,12 @@ namespace {
 // every number. The bounds make a range of the key's index, which SQLite
 // enters at one end and leaves at its first row: texts at the top of the
 // index cost it no step, as they would under a condition on the key's type.
-// A key with a fraction (2.5) has no place among whole keys: counted as its
-// whole part it would stand for the row keyed 2, and a search that lands on
-// it would show that other row. It is passed by within the range, one
-// step of the index each.
+// A key with a fraction (directory::WholeKey) is passed by within the
+// range, one step of the index each.
 QString keyCondition(const QString& key, const QString& lowest, const QString& highest)
 {
     return key + QStringLiteral(" >= ") + lowest + QStringLiteral(" AND ") + key + QStringLiteral(" <= ") + highest
-        + QStringLiteral(" AND ") + key + QStringLiteral(" = CAST(") + key + QStringLiteral(" AS INTEGER)");
+        + QStringLiteral(" AND ") + directory::WholeKey(key);
 }
 
 // An order key as a number to search with. Only keys that meet

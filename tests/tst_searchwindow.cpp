@@ -482,7 +482,8 @@ private slots:
         QCOMPARE(host.statements,
                  QStringList{QStringLiteral(
                      "SELECT [DATA].* , [PHONES].[Kind] , [PHONES].[_IKind]  FROM [DATA], [PHONES] WHERE  "
-                     "[DATA].[_IKEY] = [PHONES].[_IKEY]  AND (  (  ([DATA].[_ILast|Name] BETWEEN 3 AND 4 OR "
+                     "[DATA].[_IKEY] = [PHONES].[_IKEY]  AND (  (  ([DATA].[_ILast|Name] BETWEEN 3 AND 4 AND "
+                     "[DATA].[_ILast|Name] = CAST([DATA].[_ILast|Name] AS INTEGER) OR "
                      "[DATA].[_ILast|Name] = 2)  ) AND (  ([PHONES].[_IKind] = 2)  )  )  ORDER BY "
                      "[Data].[_ILast|Name], [Data].[_ICity]")});
         QCOMPARE(host.SearchString,
