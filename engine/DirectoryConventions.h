@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <optional>
 
 // How a directory database names and orders things. The directory builder
@@ -58,8 +59,28 @@ QString OrderKeyColumn(const QString& column);
 // between brackets.
 std::optional<QString> DefaultSort(const QString& caption1, const QString& caption2);
 
+// Names (of tables, columns and helpers, as the directory's rows and the
+// program's statements give them) compared as SQLite compares them: the
+// letters A to Z match a to z, and every other character matches only
+// itself, "ß", "É" and the Kelvin sign among them. Every comparison of a name
+// goes through these: the whole-Unicode upper case of a name can name another
+// table ("Straße" as "STRASSE"), and in Qt grows with the square of a name's
+// length. They take time in proportion to the names' length, and copy
+// nothing.
+int CompareNames(QStringView a, QStringView b); // in the order of the names in capitals
+bool SameName(QStringView a, QStringView b);
+bool SameName(QStringView a, QLatin1StringView b); // a keyword, say
+bool NameStartsWith(QStringView name, QStringView prefix);
+// Where `word` first stands in `text`, letter case of A to Z not counting;
+// -1 when nowhere.
+qsizetype FindInName(QStringView text, QStringView word);
+// The name with a to z in capitals and nothing else changed: the same name to
+// SQLite, in the form the search writes its tables in.
+QString NameInCapitals(const QString& name);
+
 // The form in which plain texts are ranked: upper case by the Unicode default
-// mapping, the same on every machine whatever its locale.
+// mapping, the same on every machine whatever its locale. It takes time in
+// proportion to the text's length, for a value of the disc megabytes long.
 QString OrderText(const QString& plain);
 // Orders two texts already in OrderText form by code point: negative, zero or
 // positive. Order keys are ranks under this comparison, and the search finds

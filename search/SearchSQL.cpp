@@ -65,12 +65,10 @@ QString SearchSQL::Build(const QList<SearchFieldPtr>& options, AppServices& serv
         statement.pause();
     }
     // Grouped by table, the tables in alphabetical order, the fields of one
-    // table in the order of their option rows.
+    // table in the order of their option rows. Tables are compared by name
+    // as SQLite tells them apart.
     for (qsizetype entry = 1; entry < fields.size(); ++entry) {
-        for (qsizetype at = entry; at > 0
-             && directory::CompareOrderText(directory::OrderText(fields[at]->Table),
-                                            directory::OrderText(fields[at - 1]->Table))
-                 < 0;
+        for (qsizetype at = entry; at > 0 && directory::CompareNames(fields[at]->Table, fields[at - 1]->Table) < 0;
              --at) {
             std::swap(fields[at], fields[at - 1]);
             statement.pause();
@@ -87,7 +85,7 @@ QString SearchSQL::Build(const QList<SearchFieldPtr>& options, AppServices& serv
 
 void SearchSQL::addField(SearchField& field)
 {
-    field.Table = directory::OrderText(field.Table);
+    field.Table = directory::NameInCapitals(field.Table);
     const QString& table = field.Table;
     const QString name = bracketed(table);
     if (table != mCurrentTable) {

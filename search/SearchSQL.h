@@ -29,7 +29,9 @@ public:
     using Yield = std::function<void()>;
 
     // The statement for the fields of the option rows, in row order. Every
-    // field that has values gets its Table written back in capitals.
+    // field that has values gets its Table written back in capitals, a to z
+    // raised as SQLite reads names (directory::NameInCapitals): the same
+    // table.
     // `yield` lets the event loop run between steps. A field whose table or
     // column cannot be named in a statement makes the statement empty, which
     // the engine refuses like any statement that names what is not there.

@@ -65,7 +65,12 @@ directory::DirectoryContent statementContent()
         branch.keys.push_back(key);
     directory::BuildTable tag{QStringLiteral("Tag"), true, {1, 2}, {{QStringLiteral("Label"), true,
                                                                      {QStringLiteral("red"), QStringLiteral("blue")}}}};
-    content.tables = {data, branch, tag};
+    // Tables named with letters that upper-case beyond A to Z.
+    directory::BuildTable street{QStringLiteral("Straße"), true, {2}, {{QStringLiteral("Street"), true,
+                                                                        {QStringLiteral("Main")}}}};
+    directory::BuildTable season{QStringLiteral("Été"), true, {3}, {{QStringLiteral("Season"), true,
+                                                                     {QStringLiteral("June")}}}};
+    content.tables = {data, branch, tag, street, season};
     return content;
 }
 
@@ -358,6 +363,58 @@ private slots:
         app.mDefaultSort = directory::DefaultSort(kSurname, kPhone).value_or(QString());
         QTEST(statement, "statement");
         QTEST(dialogs.messages, "messages");
+    }
+
+    // Tables are told apart, grouped and written back as SQLite reads their
+    // names: A to Z in either case are one letter, every other character
+    // only itself; the statement finds the entries of the tables named. A
+    // long name that names nothing fails as any such name does, at once.
+    void tableNames_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("tables"); // as written back
+        QTest::addColumn<QString>("found");      // the entries' keys; "fails" when the statement does
+        QTest::addColumn<QStringList>("messages");
+        const QString longName = QStringLiteral("DATA") + QString(1000000, u'\u00df');
+        // Towns: Paris is entry 11's.
+        QTest::newRow("A to Z in either case: one table")
+            << QStringList{QStringLiteral("bRANCH|Town|\"Paris\""), QStringLiteral("Branch|Town|\"Paris\", \"Rome\"")}
+            << QStringList{QStringLiteral("BRANCH"), QStringLiteral("BRANCH")} << QStringLiteral("11") << QStringList();
+        QTest::newRow("ß stays ß") << QStringList{QStringLiteral("Straße|Street|\"main\"")}
+                                   << QStringList{QStringLiteral("STRAßE")} << QStringLiteral("2") << QStringList();
+        QTest::newRow("É and é stay as they are") << QStringList{QStringLiteral("Été|Season|\"june\"")}
+                                                  << QStringList{QStringLiteral("ÉTé")} << QStringLiteral("3")
+                                                  << QStringList();
+        QTest::newRow("Straße and STRASSE are two tables, one of them not there")
+            << QStringList{QStringLiteral("Straße|Street|\"*\""), QStringLiteral("STRASSE|Street|\"*\"")}
+            << QStringList{QStringLiteral("STRAßE"), QStringLiteral("STRASSE")} << QStringLiteral("fails")
+            << QStringList();
+        QTest::newRow("a name of nothing")
+            << QStringList{QStringLiteral("Nowhere|X|\"a\"")} << QStringList{QStringLiteral("NOWHERE")}
+            << QStringLiteral("fails") << QStringList{finderFailure(QStringLiteral("beginning"), 1)};
+        QTest::newRow("a long name of nothing")
+            << QStringList{longName + QStringLiteral("|X|\"a\""), QStringLiteral("Data|Surname|\"Sm0\"")}
+            << QStringList{longName, QStringLiteral("DATA")} << QStringLiteral("fails")
+            << QStringList{finderFailure(QStringLiteral("beginning"), 1)};
+    }
+    void tableNames()
+    {
+        QFETCH(QStringList, rows);
+        const QList<SearchFieldPtr> fields = options(rows);
+        const QString statement = build(app, fields);
+        QStringList tables;
+        for (const SearchFieldPtr& field : fields)
+            tables << field->Table;
+        QTEST(tables, "tables");
+        QTEST(dialogs.messages, "messages");
+        QStringList found;
+        if (const VCursorPtr entries = app.mDatabase->SqlSelect(statement)) {
+            for (bool more = entries->FirstRecord(); more; more = entries->NextRecord())
+                found << entries->Field(QStringLiteral("_IKEY"))->GetString();
+        } else {
+            found << QStringLiteral("fails");
+        }
+        QTEST(found.join(u' '), "found");
     }
 
     // Searches of whole values, beginnings, every value and ranges, on one

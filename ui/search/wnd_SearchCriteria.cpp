@@ -37,10 +37,11 @@ QString choicesQuery(VDatabase& database, const QString& helper, const QString& 
     return sql + QStringLiteral(" LIMIT ") + QString::number(kMostChoices);
 }
 
-// Letter case does not count, by the upper-casing the search writes tables with.
+// Letter case does not count, as the search writes tables in capitals: names
+// compared as SQLite compares them.
 bool sameText(const QString& a, const QString& b)
 {
-    return directory::CompareOrderText(directory::OrderText(a), directory::OrderText(b)) == 0;
+    return directory::SameName(a, b);
 }
 
 // A row shows the beginning of a long name or value, as every list does.
