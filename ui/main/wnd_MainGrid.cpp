@@ -166,7 +166,7 @@ void wnd_Main::DataGrid1_RequestRowData(int RowNumber, DataGridRow& Row)
         QString plain;
         if (fish) {
             constexpr qsizetype kRead = platform::kShownCharacters + 1;
-            fish->DecryptLeading(field->GetLeading(Blowfish::LeadingUnits(kRead)), kRead, plain);
+            fish->DecryptLeading([field](qsizetype units) { return field->GetLeading(units); }, kRead, plain);
         }
         Row.CellText(shown, platform::ShownText(plain));
     }
