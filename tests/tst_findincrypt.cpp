@@ -222,8 +222,8 @@ bool addTablesBuiltElsewhere(const QString& path)
         && rows.write(QStringLiteral("Padded"), 1, QStringLiteral("ABC") + QString(13, u' '), QStringLiteral("2"), true)
         && rows.write(QStringLiteral("Padded"), 2, QStringLiteral("ABC") + QString(2000, u' ') + u'Q',
                       QStringLiteral("3"), true)
-        && rows.write(QStringLiteral("Padded"), 3, QStringLiteral("ABC     Z") + QString(3000, u' '), QStringLiteral("4"),
-                      true)
+        && rows.write(QStringLiteral("Padded"), 3, QStringLiteral("ABC     Z") + QString(3000, u' '),
+                      QStringLiteral("4"), true)
         && rows.write(QStringLiteral("Padded"), 4, QStringLiteral("ABCD"), QStringLiteral("5"))
         && rows.write(QStringLiteral("Padded"), 5, QStringLiteral("ADAMS"), QStringLiteral("6"))
         && execute(db, QStringLiteral("COMMIT"));
@@ -392,7 +392,8 @@ private slots:
         row("padded: a beginning with a blank, not ABC alone", padded, "Partial", QStringLiteral("abc "), 3);
         row("padded: the last beginning with a blank", padded, "LastPartial", QStringLiteral("abc "), 4);
         row("padded: the text and a blank is no value", padded, "Exact", QStringLiteral("abc "), -3);
-        row("padded: blanks and a letter far on", padded, "Exact", QStringLiteral("abc") + QString(2000, u' ') + u'q', 3);
+        row("padded: blanks and a letter far on", padded, "Exact", QStringLiteral("abc") + QString(2000, u' ') + u'q',
+            3);
         row("padded: a blank past the text", padded, "Partial", QStringLiteral("abc     z "), -5);
 
         // Failures answer from the seed: negated where the value is not

@@ -2,6 +2,7 @@
 // controls as the user works, the criteria rows and value lists, storing and
 // continuing a search, "Find Now" and "Cancel", and the window shown modally.
 #include "support/AppTestMain.h"
+#include "support/FinderTexts.h"
 #include "support/ForwardingServices.h"
 #include "support/ModalAnswer.h"
 #include "support/RecordingDialogs.h"
@@ -513,6 +514,39 @@ private slots:
         for (const QString action : {"option 1", "edit Quincy", "add"})
             act(*w, action);
         QCOMPARE(w->lst_SearchCriteria->item(3)->text(), QStringLiteral("     OR City = Quincy"));
+    }
+
+    // Tables named as SQLite tells them apart: the search writes them back
+    // with A to Z in capitals only, ß staying ß, and a continuation finds
+    // their fields again, a field of a name a million characters long too,
+    // at once.
+    void continuingOnTablesNamedBeyondAToZ()
+    {
+        openSqlFixture(QStringLiteral("names.vdb"),
+                       QStringLiteral("CREATE TABLE QSearch (Display TEXT, Control TEXT, [Table] TEXT, Field TEXT, "
+                                      "Helper TEXT, Sequence INTEGER);"
+                                      "INSERT INTO QSearch VALUES ('Street', 'EDIT', 'Straße', 'Street', '', 1), "
+                                      "('Long', 'EDIT', 'Data' || replace(hex(zeroblob(1000000)), '00', 'ß'), 'X', "
+                                      "'', 2);"));
+        const QString longTable = QStringLiteral("DATA") + QString(1000000, u'\u00df');
+        {
+            std::unique_ptr<wnd_Search> first(open());
+            for (const QString action : {"edit Main", "add", "option 1", "edit *", "add", "find"})
+                act(*first, action);
+        }
+        QCOMPARE(host.statements.size(), 1);
+        // The long table's group comes first, D before S.
+        QVERIFY(host.statements[0].startsWith(QStringLiteral("SELECT [DATA].* , [") + longTable + u']'));
+        QVERIFY(host.statements[0].contains(QStringLiteral(" , [STRAßE].[Street] , [STRAßE].[_IStreet] ")));
+        // Neither table is there: the lookup of Main fails; * needs none.
+        QCOMPARE(dialogs.messages, QStringList{finderFailure(QStringLiteral("beginning"), 1)});
+        QCOMPARE(host.mSearch.size(), 2);
+        QCOMPARE(host.mSearch[0]->Table, QStringLiteral("STRAßE"));
+        QCOMPARE(host.mSearch[1]->Table, longTable);
+        std::unique_ptr<wnd_Search> w(open(true));
+        QCOMPARE(w->lst_SearchCriteria->count(), 2);
+        QCOMPARE(w->lst_SearchCriteria->item(0)->text(), QStringLiteral("Where Street = Main"));
+        QCOMPARE(w->lst_SearchCriteria->item(1)->text(), QStringLiteral("Where Long = *"));
     }
 
     // Cancel, Escape and the close box all close the window without storing.

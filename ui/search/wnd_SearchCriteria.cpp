@@ -130,7 +130,8 @@ void wnd_Search::LoadSearchPopup(const QString& helper)
         return;
     }
     const std::shared_ptr<VDatabase> database = mServices.Database();
-    const VCursorPtr choices = database ? database->SqlSelect(choicesQuery(*database, helper, *table), 1, 2, 1) : nullptr;
+    const VCursorPtr choices =
+        database ? database->SqlSelect(choicesQuery(*database, helper, *table), 1, 2, 1) : nullptr;
     if (mServices.IsDatabaseError() || !choices || !choices->FirstRecord())
         return;
     do {
