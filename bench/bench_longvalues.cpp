@@ -168,8 +168,8 @@ int main(int argc, char** argv)
                 read * 1e3, deciphered * 1e3, laidOut * 1e3, qlonglong(plain.size()));
     Stopwatch leadingWatch;
     cursor->Position(2);
-    const QString leading = cursor->Field(QStringLiteral("Last|Name"))->GetLeading(Blowfish::LeadingUnits(1001));
-    services.AppFish->DecryptLeading(leading, 1001, plain);
+    const VField* name = cursor->Field(QStringLiteral("Last|Name"));
+    services.AppFish->DecryptLeading([name](qsizetype units) { return name->GetLeading(units); }, 1001, plain);
     std::printf("  now: its beginning read and deciphered %.2f ms\n", leadingWatch.seconds() * 1e3);
     delete &window;
     return 0;

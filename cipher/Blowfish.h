@@ -4,6 +4,7 @@
 #include "platform/Random.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 // The Blowfish block cipher (64-bit blocks, 16 rounds, keys of 1 to 72 bytes),
@@ -56,14 +57,26 @@ public:
     // one character, with its code point as its code, in the stored form as
     // in the plain text.
     void DecryptString(const QString& estring, QString& plain) const;
-    // Deciphers no more of the value than its first `characters` characters
-    // (rounded up to whole groups of 8; all of it for a negative count), for
-    // showing the beginning of a long value. True when `plain` is the whole
-    // value, its padding blanks gone; false when the value goes on beyond
-    // it, and then `plain` keeps the blanks it ends in.
+    // The first `units` UTF-16 units of a stored value, all of it when it is
+    // shorter (or for a negative count): how a caller that reads a long value
+    // piecemeal hands it over.
+    using StoredReader = std::function<QString(qsizetype units)>;
+    // Deciphers the beginning of a value, its first `characters` characters
+    // rounded up to whole groups of 8 (all of it for a negative count), for
+    // showing or comparing the beginning of a long value. `plain` is always
+    // the beginning of what DecryptString gives: true when it is the whole
+    // value, read to its end and its trailing blanks gone; false when the
+    // stored form goes on beyond the groups read. Blanks at its end stay only
+    // when something other than blanks follows them; to tell, the groups
+    // after the cut are read and deciphered as long as they hold blanks
+    // alone, however many there are.
+    // `stored` is first asked for LeadingUnits(characters) units, and then
+    // for more only while the groups it gave hold blanks alone.
+    bool DecryptLeading(const StoredReader& stored, qsizetype characters, QString& plain) const;
+    // The same, the whole stored value at hand.
     bool DecryptLeading(const QString& estring, qsizetype characters, QString& plain) const;
-    // How many UTF-16 units of an E-string DecryptLeading reads at most for
-    // that many characters: a caller need read no more of a stored value.
+    // How many UTF-16 units of an E-string DecryptLeading first reads for
+    // that many characters: enough for the groups that hold them.
     static qsizetype LeadingUnits(qsizetype characters);
     quint32 EStringtoLong(const QString& text) const;
     void LongtoString(qint32 word, QString& text) const;

@@ -12,6 +12,8 @@ namespace {
 constexpr int kGroupChars = 10; // E-string characters per 8 plain characters
 constexpr quint32 kDigitBase = 95;
 constexpr char16_t kBlank = u' ';
+// Four blanks as one word of a deciphered block.
+constexpr quint32 kBlankWord = 0x20202020;
 
 // Calls `read(codes, count)` with the characters of the text as code points,
 // a character beyond U+FFFF being one. Stored texts never hold one, so they
@@ -67,23 +69,28 @@ void Blowfish::DecryptString(const QString& estring, QString& plain) const
 
 bool Blowfish::DecryptLeading(const QString& estring, qsizetype characters, QString& plain) const
 {
+    return DecryptLeading([&estring](qsizetype units) { return units < 0 ? estring : estring.left(units); }, characters,
+                          plain);
+}
+
+bool Blowfish::DecryptLeading(const StoredReader& stored, qsizetype characters, QString& plain) const
+{
     // Each group of 8 plain characters is a block of its own, chained to no
     // other: the value's beginning deciphers from the beginning of the stored
     // form alone. The stored characters of the first `wanted` groups take at
     // most LeadingUnits() UTF-16 units, even if every one lay beyond U+FFFF:
-    // only those are read, however long the value.
+    // only those are read first, however long the value.
+    qsizetype units = characters < 0 ? -1 : LeadingUnits(characters);
+    QString head = stored(units);
+    // The reader gives fewer units than asked only when the value ends.
+    bool headWhole = units < 0 || head.size() < units;
     const qsizetype wanted = characters < 0 ? -1 : (characters + 7) / 8;
-    const qsizetype unitsNeeded = wanted < 0 ? estring.size() : std::min(estring.size(), LeadingUnits(characters));
-    const bool cut = unitsNeeded < estring.size();
-    const QString head = cut ? estring.left(unitsNeeded) : estring;
-    // The stored form is cut only when it has more units than the first
-    // `wanted` groups' characters can take: it then has more groups.
-    bool whole = !cut;
+    bool goesOn = false;
     withCodePoints(head, [&](const auto* in, qsizetype n) {
         qsizetype groups = (n + kGroupChars - 1) / kGroupChars;
-        if (wanted >= 0 && groups > wanted) {
-            groups = wanted;
-            whole = false;
+        if (wanted >= 0 && (groups > wanted || !headWhole)) {
+            groups = std::min(groups, wanted);
+            goesOn = true;
         }
         plain.resize(0);
         plain.resize(groups * 8);
@@ -98,8 +105,40 @@ bool Blowfish::DecryptLeading(const QString& estring, qsizetype characters, QStr
             putWordBytes(out + g * 8 + 4, r);
         }
     });
-    if (!whole)
-        return false; // blanks before the cut belong to the text
+    auto endsInBlank = [&plain] { return !plain.isEmpty() && plain.back() == QChar(kBlank); };
+    if (goesOn && endsInBlank()) {
+        // The blanks the beginning ends in belong to the text only when
+        // something else follows them; blanks to the end of the value are
+        // its padding, and go as DecryptString drops them.
+        std::u32string codes = platform::CodePoints(head);
+        for (qsizetype g = plain.size() / 8;; ++g) {
+            // Only whole groups count while the stored form may go on; a
+            // character beyond U+FFFF cut in half at the end is not one.
+            auto complete = [&] {
+                const qsizetype n = qsizetype(codes.size()) - (!headWhole && head.back().isHighSurrogate() ? 1 : 0);
+                return headWhole ? (n + kGroupChars - 1) / kGroupChars : n / kGroupChars;
+            };
+            while (g >= complete() && !headWhole) {
+                units = std::max(units * 2, (g + 1) * kGroupChars * 2);
+                head = stored(units);
+                headWhole = head.size() < units;
+                codes = platform::CodePoints(head);
+            }
+            if (g >= complete()) {
+                goesOn = false; // blanks to the end
+                break;
+            }
+            const qsizetype n = qsizetype(codes.size());
+            quint32 l = wordAt(codes.data(), n, g * kGroupChars);
+            quint32 r = wordAt(codes.data(), n, g * kGroupChars + 5);
+            DecryptLong(l, r);
+            ++GroupsDeciphered;
+            if (l != kBlankWord || r != kBlankWord)
+                break; // something else follows: the blanks stay
+        }
+    }
+    if (goesOn)
+        return false;
     // The padding blanks go, and with them any blank the text itself ended in.
     qsizetype length = plain.size();
     while (length > 0 && plain.at(length - 1) == QChar(kBlank))

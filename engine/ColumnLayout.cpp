@@ -1,5 +1,6 @@
 #include "ColumnLayout.h"
 
+#include "DirectoryConventions.h"
 #include "VCursor.h"
 
 #include <QRegularExpression>
@@ -13,25 +14,26 @@ ColumnInfo typed(const QString& name, const char* declared)
     ColumnInfo info{name};
     static const QRegularExpression varchar(QStringLiteral("^\\s*VARCHAR\\s*\\(\\s*(\\d+)\\s*\\)"),
                                             QRegularExpression::CaseInsensitiveOption);
-    const QString type = QString::fromUtf8(declared ? declared : "").trimmed().toUpper();
+    // The declared type is the file's own text, compared as SQLite compares
+    // it: A to Z in either case.
+    const QString type = QString::fromUtf8(declared ? declared : "").trimmed();
+    auto holds = [&type](QStringView word) { return directory::FindInName(type, word) >= 0; };
     if (const auto match = varchar.match(type); match.hasMatch()) {
         info.type = VFieldType::VarChar;
         info.maxLength = match.captured(1).toInt();
     } else if (type.isEmpty()) {
         info.type = VFieldType::Unknown;
-    } else if (type.contains(QLatin1String("INT"))) {
+    } else if (holds(u"INT")) {
         info.type = VFieldType::Integer;
-    } else if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB"))
-               || type.contains(QLatin1String("TEXT"))) {
+    } else if (holds(u"CHAR") || holds(u"CLOB") || holds(u"TEXT")) {
         info.type = VFieldType::Text;
-    } else if (type.contains(QLatin1String("BLOB"))) {
+    } else if (holds(u"BLOB")) {
         info.type = VFieldType::Blob;
-    } else if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA"))
-               || type.contains(QLatin1String("DOUB"))) {
+    } else if (holds(u"REAL") || holds(u"FLOA") || holds(u"DOUB")) {
         info.type = VFieldType::Real;
-    } else if (type.contains(QLatin1String("BOOL"))) {
+    } else if (holds(u"BOOL")) {
         info.type = VFieldType::Boolean;
-    } else if (type.contains(QLatin1String("DATE")) || type.contains(QLatin1String("TIME"))) {
+    } else if (holds(u"DATE") || holds(u"TIME")) {
         info.type = VFieldType::DateTime;
     }
     return info;

@@ -1,12 +1,14 @@
 #include "Connection.h"
 
 #include "DatabaseEngine.h"
+#include "DirectoryConventions.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QList>
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
 #include <utility>
 
 namespace DatabaseEngine {
@@ -69,13 +71,13 @@ std::optional<QList<QStringList>> rowsOf(sqlite3* db, const char* sql, const QBy
     return rows;
 }
 
-// A one-column query of the engine's own about `table`, each value lowered;
-// none when the query fails.
+// A one-column query of the engine's own about `table`; none when the query
+// fails.
 QStringList inspect(sqlite3* db, const char* sql, const QString& table)
 {
     QStringList values;
     for (const QStringList& row : rowsOf(db, sql, table.toUtf8()).value_or(QList<QStringList>()))
-        values << row.value(0).toLower();
+        values << row.value(0);
     return values;
 }
 
@@ -239,10 +241,12 @@ std::optional<QString> Connection::inspectRowidName(const QString& table)
     const QStringList kinds = inspect(mDb, "SELECT type || ':' || wr FROM pragma_table_list(?1)", table);
     if (kinds != QStringList{QStringLiteral("table:0")})
         return std::nullopt;
-    // A column of one of these names hides the rowid behind it.
+    // A column of one of these names, in any letter case, hides the rowid
+    // behind it.
     const QStringList columns = inspect(mDb, "SELECT name FROM pragma_table_xinfo(?1)", table);
     for (const QString& alias : {QStringLiteral("rowid"), QStringLiteral("_rowid_"), QStringLiteral("oid")})
-        if (!columns.contains(alias))
+        if (std::none_of(columns.begin(), columns.end(),
+                         [&alias](const QString& column) { return directory::SameName(column, alias); }))
             return alias;
     return std::nullopt;
 }

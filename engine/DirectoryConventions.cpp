@@ -2,6 +2,8 @@
 
 #include "platform/TextEncoding.h"
 
+#include <algorithm>
+
 namespace directory {
 
 QString BarSpelled(const QString& caption)
@@ -30,6 +32,11 @@ std::optional<QString> DefaultSort(const QString& caption1, const QString& capti
     return QStringLiteral("[Data].") + *first + QStringLiteral(", [Data].") + *second;
 }
 
+QString WholeKey(const QString& key)
+{
+    return key + QStringLiteral(" = CAST(") + key + QStringLiteral(" AS INTEGER)");
+}
+
 std::optional<QString> QuoteName(const QString& name)
 {
     if (name.contains(u']') || name.contains(QChar(0)))
@@ -45,9 +52,86 @@ std::optional<QString> QuoteLiteral(const QString& text)
     return u'\'' + literal.replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
+namespace {
+
+// A character as SQLite compares names: a to z as A to Z.
+char16_t nameUnit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u;
+}
+
+} // namespace
+
+int CompareNames(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t x = nameUnit(a[i]), y = nameUnit(b[i]);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+bool SameName(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && CompareNames(a, b) == 0;
+}
+
+bool SameName(QStringView a, QLatin1StringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (nameUnit(a[i]) != nameUnit(QChar(b[i])))
+            return false;
+    }
+    return true;
+}
+
+bool NameStartsWith(QStringView name, QStringView prefix)
+{
+    return name.size() >= prefix.size() && SameName(name.first(prefix.size()), prefix);
+}
+
+qsizetype FindInName(QStringView text, QStringView word)
+{
+    for (qsizetype at = 0; at + word.size() <= text.size(); ++at) {
+        if (SameName(text.sliced(at, word.size()), word))
+            return at;
+    }
+    return -1;
+}
+
+QString NameInCapitals(const QString& name)
+{
+    QString capitals = name;
+    for (QChar& c : capitals)
+        c = QChar(nameUnit(c));
+    return capitals;
+}
+
 QString OrderText(const QString& plain)
 {
-    return plain.toUpper();
+    // Qt upper-cases a character that grows (ß to SS) by moving the rest of
+    // the text along: done on the whole text that takes time by the square
+    // of its length, minutes for a value of the disc. Each character is
+    // upper-cased on its own, so pieces of the text, never cut between the
+    // two halves of a character beyond U+FFFF, give the same.
+    constexpr qsizetype kPiece = 1024;
+    if (plain.size() <= kPiece)
+        return plain.toUpper();
+    QString upper;
+    upper.reserve(plain.size() + plain.size() / 8);
+    for (qsizetype at = 0; at < plain.size();) {
+        qsizetype length = std::min(kPiece, plain.size() - at);
+        if (at + length < plain.size() && plain.at(at + length - 1).isHighSurrogate())
+            --length;
+        upper += QStringView(plain).sliced(at, length).toString().toUpper();
+        at += length;
+    }
+    return upper;
 }
 
 int CompareOrderText(const QString& a, const QString& b)

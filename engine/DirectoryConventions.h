@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <optional>
 
 // How a directory database names and orders things. The directory builder
@@ -30,6 +31,14 @@ constexpr qint32 kEmptyOrderKey = 1;
 // table holds as many rows.
 constexpr qint32 kLastOrderKey = 9999999;
 
+// The condition that the order key `key` (an SQL expression) takes part in
+// the order: it holds a whole number. A key with a fraction (2.5) has no
+// place among whole keys: counted as its whole part it would stand for the
+// entry keyed 2. A whole real (3.0) counts as the integer it holds. NULL,
+// text and blob keys fail it as they fail every comparison with a number;
+// every search passes such a row by, the lookups and the conditions alike.
+QString WholeKey(const QString& key);
+
 // A table or column name between square brackets, the one quoting the
 // directory's statements use. Brackets have no escape, so a name holding "]"
 // (or a NUL, which would cut the statement short) cannot be written there
@@ -50,8 +59,28 @@ QString OrderKeyColumn(const QString& column);
 // between brackets.
 std::optional<QString> DefaultSort(const QString& caption1, const QString& caption2);
 
+// Names (of tables, columns and helpers, as the directory's rows and the
+// program's statements give them) compared as SQLite compares them: the
+// letters A to Z match a to z, and every other character matches only
+// itself, "ß", "É" and the Kelvin sign among them. Every comparison of a name
+// goes through these: the whole-Unicode upper case of a name can name another
+// table ("Straße" as "STRASSE"), and in Qt grows with the square of a name's
+// length. They take time in proportion to the names' length, and copy
+// nothing.
+int CompareNames(QStringView a, QStringView b); // in the order of the names in capitals
+bool SameName(QStringView a, QStringView b);
+bool SameName(QStringView a, QLatin1StringView b); // a keyword, say
+bool NameStartsWith(QStringView name, QStringView prefix);
+// Where `word` first stands in `text`, letter case of A to Z not counting;
+// -1 when nowhere.
+qsizetype FindInName(QStringView text, QStringView word);
+// The name with a to z in capitals and nothing else changed: the same name to
+// SQLite, in the form the search writes its tables in.
+QString NameInCapitals(const QString& name);
+
 // The form in which plain texts are ranked: upper case by the Unicode default
-// mapping, the same on every machine whatever its locale.
+// mapping, the same on every machine whatever its locale. It takes time in
+// proportion to the text's length, for a value of the disc megabytes long.
 QString OrderText(const QString& plain);
 // Orders two texts already in OrderText form by code point: negative, zero or
 // positive. Order keys are ranks under this comparison, and the search finds

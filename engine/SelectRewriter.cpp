@@ -1,5 +1,7 @@
 #include "SelectRewriter.h"
 
+#include "DirectoryConventions.h"
+
 #include <QVarLengthArray>
 
 using namespace Qt::Literals::StringLiterals;
@@ -118,12 +120,13 @@ std::optional<SelectSplit> SplitSelect(const QString& sql, const RowidNameLookup
             return std::nullopt;
 
     auto text = [&](const Token& t) { return QStringView(sql).mid(t.begin, t.end - t.begin); };
-    // Keywords are ASCII: a first letter that differs in any case settles
-    // most comparisons before the whole word is compared.
+    // Keywords are ASCII, compared as SQLite compares them: a first letter
+    // that differs in any case settles most comparisons before the whole
+    // word is compared.
     auto isWord = [&](const Token& t, QLatin1StringView word) {
         return t.kind == Kind::Word && t.end - t.begin == word.size()
             && (sql[t.begin].unicode() | 0x20) == (word.front().unicode() | 0x20)
-            && text(t).compare(word, Qt::CaseInsensitive) == 0;
+            && directory::SameName(text(t), word);
     };
     auto isPunct = [&](const Token& t, char16_t c) { return t.kind == Kind::Punct && sql[t.begin] == c; };
 

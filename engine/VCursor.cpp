@@ -1,6 +1,7 @@
 #include "VCursor.h"
 
 #include "ColumnLayout.h"
+#include "DirectoryConventions.h"
 #include "RowSource.h"
 
 VField::VField(VCursor* cursor, int column, const ColumnInfo& info)
@@ -65,7 +66,7 @@ VField* VCursor::Field(const QString& name)
         if (field.mInfo->name == name)
             return &field;
     for (VField& field : mFields)
-        if (field.mInfo->name.compare(name, Qt::CaseInsensitive) == 0)
+        if (directory::SameName(field.mInfo->name, name))
             return &field;
     return nullptr;
 }

@@ -64,8 +64,9 @@ public:
 
     int RecordCount() const;
     int FieldCount() const { return int(mFields.size()); }
-    // The field of that name, letter case not counting; nullptr when the
-    // result has no such column.
+    // The field of that name, letter case not counting as SQLite does not
+    // count it (directory::SameName); nullptr when the result has no such
+    // column.
     VField* Field(const QString& name);
     // The field of that number, 1 to FieldCount; nullptr outside.
     VField* Field(int number);

@@ -160,6 +160,11 @@ VCursorPtr VDatabase::SqlSelectFew(const QString& sql, const QList<qint64>& para
     });
 }
 
+std::optional<QString> VDatabase::RowidName(const QString& table)
+{
+    return mConnection ? mConnection->rowidName(table) : std::nullopt;
+}
+
 VDatabase::Result VDatabase::selectKeyed(SelectPlan& plan)
 {
     const SelectSplit& split = *plan.split;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Connection;
 class RowSource;
@@ -53,6 +54,12 @@ public:
     // fails. `scanned`, when given, tells whether SQLite read through a whole
     // table or sorted rows to answer: no index served the statement.
     VCursorPtr SqlSelectFew(const QString& sql, const QList<qint64>& parameters, bool* scanned = nullptr);
+    // The name under which a statement reaches the rows of `table` (its
+    // name unquoted) in the table's own order, the order in which SqlSelect
+    // gives a whole table: rowid, _rowid_ or oid, whichever no column takes.
+    // None for a table without rowids, one whose columns take all three
+    // names, a table that is not there, or no open directory.
+    std::optional<QString> RowidName(const QString& table);
 
     // 0 after a call that succeeded; otherwise the engine's error number.
     int ErrNumber() const { return mErrNumber; }

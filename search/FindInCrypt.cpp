@@ -138,7 +138,7 @@ qint32 FindInCrypt::find(Operation operation, const QString& field, const QStrin
                     hi = mid;
                     continue;
                 }
-                const QString value = probe(row->stored, target.size());
+                const QString value = probe(*rows, *row, target.size());
                 probed = value; // what a failure from here on answers by
                 if (passedOver(value)) {
                     lo = std::max(row->key, mid) + 1;
@@ -187,19 +187,29 @@ qint32 FindInCrypt::find(Operation operation, const QString& field, const QStrin
     return missed ? -result : result;
 }
 
-QString FindInCrypt::probe(const QString& stored, qsizetype units) const
+QString FindInCrypt::probe(RowsByKey& rows, const RowsByKey::Row& row, qsizetype units) const
 {
     // Upper-casing maps each character on its own to one or more units, so
     // the first units + 1 characters of a value give at least units + 1
     // units: enough to tell how it compares with the text, as a whole or by
     // its beginning, however long the value goes on. A value megabytes long
-    // is deciphered no further.
+    // is deciphered no further, unless blanks run on from there: only the
+    // rest of the value tells whether they are its padding or lie between
+    // words, and the two compare differently. The row read holds the
+    // beginning that the first look needs; more is read again from the table.
+    const qsizetype read = Blowfish::LeadingUnits(units + 1);
     QString plain;
-    Decipher(stored, units + 1, plain);
+    Decipher(
+        [&](qsizetype wanted) {
+            if (row.stored.size() < read || (wanted >= 0 && wanted <= read))
+                return row.stored.left(wanted); // all there is, or all that is asked for
+            return rows.stored(row.key, wanted);
+        },
+        units + 1, plain);
     return directory::OrderText(plain);
 }
 
-void FindInCrypt::Decipher(const QString& stored, qsizetype characters, QString& plain) const
+void FindInCrypt::Decipher(const Blowfish::StoredReader& stored, qsizetype characters, QString& plain) const
 {
     cryptFish->DecryptLeading(stored, characters, plain);
 }

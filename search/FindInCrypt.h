@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RowsByKey.h"
+
 #include "services/AppServices.h"
 #include "cipher/Blowfish.h"
 #include "engine/VDatabase.h"
@@ -66,11 +68,12 @@ public:
     Landing LastLanding() const { return mLanding; }
 
 protected:
-    // Deciphers one probed value with cryptFish, no more of it than its
-    // first `characters` characters (DecryptLeading). Every value a lookup
-    // reads passes through here, one call for each; a test counts them to
-    // show that a lookup deciphers no more than its binary search needs.
-    virtual void Decipher(const QString& stored, qsizetype characters, QString& plain) const;
+    // Deciphers the beginning of one probed value with cryptFish, its first
+    // `characters` characters and further only over blanks (DecryptLeading):
+    // the beginning of the whole value. Every value a lookup reads passes
+    // through here, one call for each; a test counts them to show that a
+    // lookup deciphers no more than its binary search needs.
+    virtual void Decipher(const Blowfish::StoredReader& stored, qsizetype characters, QString& plain) const;
 
     QString m_TableName;
 
@@ -78,9 +81,9 @@ private:
     enum class Operation { Exact, LastExact, LastPartial, Partial };
 
     qint32 find(Operation operation, const QString& field, const QString& value, qint32 seed);
-    // The beginning of a stored value, deciphered and upper-cased: as much
-    // of it as a comparison with a text of `units` UTF-16 units can see.
-    QString probe(const QString& stored, qsizetype units) const;
+    // The beginning of a row's value, deciphered and upper-cased: as much of
+    // it as a comparison with a text of `units` UTF-16 units can see.
+    QString probe(RowsByKey& rows, const RowsByKey::Row& row, qsizetype units) const;
     void reportFailure(Operation operation);
 
     AppServices& mServices;

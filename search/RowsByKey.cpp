@@ -15,14 +15,12 @@ namespace {
 // every number. The bounds make a range of the key's index, which SQLite
 // enters at one end and leaves at its first row: texts at the top of the
 // index cost it no step, as they would under a condition on the key's type.
-// A key with a fraction (2.5) has no place among whole keys: counted as its
-// whole part it would stand for the row keyed 2, and a search that lands on
-// it would show that other row. It is passed by within the range, one
-// step of the index each.
+// A key with a fraction (directory::WholeKey) is passed by within the
+// range, one step of the index each.
 QString keyCondition(const QString& key, const QString& lowest, const QString& highest)
 {
     return key + QStringLiteral(" >= ") + lowest + QStringLiteral(" AND ") + key + QStringLiteral(" <= ") + highest
-        + QStringLiteral(" AND ") + key + QStringLiteral(" = CAST(") + key + QStringLiteral(" AS INTEGER)");
+        + QStringLiteral(" AND ") + directory::WholeKey(key);
 }
 
 // An order key as a number to search with. Only keys that meet
@@ -48,11 +46,12 @@ struct Columns {
             throw RuntimeException(QStringLiteral("The column or its order key is not there."));
     }
 
-    // The cursor's current row.
-    RowsByKey::Row row() const
+    // The cursor's current row, its value no further than `read` units.
+    RowsByKey::Row row(qsizetype read) const
     {
-        return {searchKey(key->GetString()), units < 0 ? value->GetString() : value->GetLeading(units)};
+        return {searchKey(key->GetString()), read < 0 ? value->GetString() : value->GetLeading(read)};
     }
+    RowsByKey::Row row() const { return row(units); }
 
     const VField* value;
     const VField* key;
@@ -66,7 +65,8 @@ struct Columns {
 // table's size and the index's spread, where asked for the first row in the
 // key's order it may choose to read and sort the whole table. The greatest
 // key is asked for as such, for the same reason. Both bind the bounds of
-// the keys that take part, the parameters ?1 and ?2 of keyCondition.
+// the keys that take part, the parameters ?1 and ?2 of keyCondition; the
+// seek binds how much of the value it reads as ?3.
 class IndexSeeks final : public RowsByKey {
 public:
     // `columns` names the field and its key for the result, `key` the key
@@ -91,7 +91,7 @@ public:
     bool served()
     {
         bool scanned = false;
-        mFirst = run(mFrom, {-kKeyLimit, kKeyLimit}, &scanned);
+        mFirst = run(mFrom, parameters(kBelowEvery, mUnits), mUnits, &scanned);
         return !scanned;
     }
 
@@ -99,7 +99,14 @@ public:
     {
         if (key == kBelowEvery && mFirst)
             return *std::exchange(mFirst, std::nullopt);
-        return run(mFrom, {std::max(key, -kKeyLimit), kKeyLimit});
+        return run(mFrom, parameters(key, mUnits), mUnits);
+    }
+
+    QString stored(qint64 key, qsizetype units) override
+    {
+        // The same seek, by the same statement: the same row.
+        const std::optional<Row> row = run(mFrom, parameters(key, units), units);
+        return row ? row->stored : QString();
     }
 
     std::optional<qint64> greatestKey() override
@@ -114,12 +121,23 @@ public:
     }
 
 private:
-    std::optional<Row> run(const QString& sql, const QList<qint64>& parameters, bool* scanned = nullptr)
+    // The seek's parameters: the keys from `key` on, and, where the seek
+    // cuts the value, how many units of it to read.
+    QList<qint64> parameters(qint64 key, qsizetype units) const
+    {
+        QList<qint64> bound{std::max(key, -kKeyLimit), kKeyLimit};
+        if (mUnits >= 0)
+            bound << (units < 0 ? kKeyLimit : units);
+        return bound;
+    }
+
+    std::optional<Row> run(const QString& sql, const QList<qint64>& parameters, qsizetype units,
+                           bool* scanned = nullptr)
     {
         const VCursorPtr rows = mDatabase.SqlSelectFew(sql, parameters, scanned);
         if (!rows)
             throw RuntimeException(mDatabase.ErrString());
-        const Columns columns(*rows, mField, mKeyColumn, mUnits);
+        const Columns columns(*rows, mField, mKeyColumn, units);
         if (rows->RecordCount() == 0)
             return std::nullopt;
         return columns.row();
@@ -170,6 +188,11 @@ public:
         return last ? std::optional<qint64>(last->key) : std::nullopt;
     }
 
+    QString stored(qint64 key, qsizetype units) override
+    {
+        return from(key) ? mColumns->row(units).stored : QString();
+    }
+
 private:
     std::optional<Row> rowAt(int record)
     {
@@ -199,9 +222,7 @@ std::unique_ptr<RowsByKey> RowsByKey::open(VDatabase& database, const QString& t
     // A seek's row is copied out whole: the statement itself cuts the value,
     // to as many characters as units are wanted (a stored value's characters
     // are one unit each), under the field's own name.
-    const QString value = storedUnits < 0
-        ? *quotedField
-        : QStringLiteral("substr(%1, 1, %2) AS %1").arg(*quotedField).arg(storedUnits);
+    const QString value = storedUnits < 0 ? *quotedField : QStringLiteral("substr(%1, 1, ?3) AS %1").arg(*quotedField);
     auto seeks = std::make_unique<IndexSeeks>(database, *quotedTable, value + QStringLiteral(", ") + *quotedKeyColumn,
                                               *quotedKey, field, keyColumn, storedUnits);
     if (seeks->served())

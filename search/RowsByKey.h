@@ -57,4 +57,9 @@ public:
     virtual std::optional<Row> from(qint64 key) = 0;
     // The greatest key; none when the table has no rows.
     virtual std::optional<qint64> greatestKey() = 0;
+    // The stored value of the row from(key) gives, read again no further
+    // than its first `units` UTF-16 units (whole when that is negative): for
+    // a lookup that needs more of a value than open() read, to tell whether
+    // the blanks its beginning ends in are followed by anything else.
+    virtual QString stored(qint64 key, qsizetype units) = 0;
 };

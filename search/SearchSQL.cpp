@@ -13,8 +13,7 @@ namespace {
 const QString kLastKey = QString::number(directory::kLastOrderKey);
 // "Every value" starts at the first key of a non-empty value: it leaves out
 // the entries that have none.
-const QString kEveryValue =
-    QStringLiteral(" BETWEEN ") + QString::number(directory::kEmptyOrderKey + 1) + QStringLiteral(" AND ") + kLastKey;
+const QString kFirstValueKey = QString::number(directory::kEmptyOrderKey + 1);
 // Stands between the two texts of a range: "lower"-"upper".
 const QString kRangeMarker = QStringLiteral("\"-\"");
 
@@ -27,14 +26,24 @@ qsizetype rangeMarker(const QString& piece)
     return at >= 1 && at + kRangeMarker.size() <= piece.size() - 1 ? at : -1;
 }
 
-QString between(qint32 lower, const QString& upper)
+// The entries whose order key lies in a range. Only whole keys count, as
+// the rank finder counts them: a key with a fraction stands for no value
+// in the order, and "*" or a range would otherwise take the entries that an
+// exact search and every lookup pass by.
+QString between(const QString& orderKey, const QString& lower, const QString& upper)
 {
-    return QStringLiteral(" BETWEEN ") + QString::number(lower) + QStringLiteral(" AND ") + upper;
+    return orderKey + QStringLiteral(" BETWEEN ") + lower + QStringLiteral(" AND ") + upper + QStringLiteral(" AND ")
+        + directory::WholeKey(orderKey);
 }
 
-QString between(qint32 lower, qint32 upper)
+QString between(const QString& orderKey, qint32 lower, const QString& upper)
 {
-    return between(lower, QString::number(upper));
+    return between(orderKey, QString::number(lower), upper);
+}
+
+QString between(const QString& orderKey, qint32 lower, qint32 upper)
+{
+    return between(orderKey, QString::number(lower), QString::number(upper));
 }
 
 } // namespace
@@ -56,12 +65,10 @@ QString SearchSQL::Build(const QList<SearchFieldPtr>& options, AppServices& serv
         statement.pause();
     }
     // Grouped by table, the tables in alphabetical order, the fields of one
-    // table in the order of their option rows.
+    // table in the order of their option rows. Tables are compared by name
+    // as SQLite tells them apart.
     for (qsizetype entry = 1; entry < fields.size(); ++entry) {
-        for (qsizetype at = entry; at > 0
-             && directory::CompareOrderText(directory::OrderText(fields[at]->Table),
-                                            directory::OrderText(fields[at - 1]->Table))
-                 < 0;
+        for (qsizetype at = entry; at > 0 && directory::CompareNames(fields[at]->Table, fields[at - 1]->Table) < 0;
              --at) {
             std::swap(fields[at], fields[at - 1]);
             statement.pause();
@@ -78,7 +85,7 @@ QString SearchSQL::Build(const QList<SearchFieldPtr>& options, AppServices& serv
 
 void SearchSQL::addField(SearchField& field)
 {
-    field.Table = directory::OrderText(field.Table);
+    field.Table = directory::NameInCapitals(field.Table);
     const QString& table = field.Table;
     const QString name = bracketed(table);
     if (table != mCurrentTable) {
@@ -106,7 +113,7 @@ void SearchSQL::addField(SearchField& field)
     mConditionText += QStringLiteral(" (");
     const QStringList pieces = criteria::Pieces(field.Value);
     for (qsizetype p = 0; p < pieces.size(); ++p) {
-        mConditionText += orderKey + condition(field.Field, pieces[p]);
+        mConditionText += condition(orderKey, field.Field, pieces[p]);
         if (p + 1 < pieces.size()) {
             mConditionText += QStringLiteral(" OR ");
             pause();
@@ -115,7 +122,7 @@ void SearchSQL::addField(SearchField& field)
     mConditionText += QStringLiteral(") ");
 }
 
-QString SearchSQL::condition(const QString& field, const QString& piece)
+QString SearchSQL::condition(const QString& orderKey, const QString& field, const QString& piece)
 {
     using Landing = FindInCrypt::Landing;
     const qsizetype marker = rangeMarker(piece);
@@ -126,13 +133,13 @@ QString SearchSQL::condition(const QString& field, const QString& piece)
         if (star > marker) {
             const QString upperPrefix = piece.mid(upperStart, star - upperStart);
             if (upperPrefix.isEmpty())
-                return between(mLower, kLastKey);
+                return between(orderKey, mLower, kLastKey);
             mUpper = mFinder.FindLastPartial(field, upperPrefix, mUpper);
             // No value begins with the prefix: the range ends at the last
             // value before it, not at the first one after.
             if (mFinder.LastLanding() == Landing::After)
                 --mUpper;
-            return between(mLower, mUpper);
+            return between(orderKey, mLower, mUpper);
         }
         const QString upper = piece.mid(upperStart, piece.size() - 1 - upperStart);
         const qint32 top = mFinder.FindLastExact(field, upper, mUpper);
@@ -144,22 +151,22 @@ QString SearchSQL::condition(const QString& field, const QString& piece)
             mUpper = -top - 1; // the first value above the top is out
         if (mUpper < mLower)
             mLower = mUpper = 0;
-        return between(mLower, mUpper);
+        return between(orderKey, mLower, mUpper);
     }
     if (star == 0 || star == 1)
-        return kEveryValue;
+        return between(orderKey, kFirstValueKey, kLastKey);
     if (star > 1) {
         const QString prefix = piece.mid(1, star - 1);
         mLower = mFinder.FindPartial(field, prefix, mLower);
         mUpper = mFinder.FindLastPartial(field, prefix, mUpper);
         if (mLower < 0)
             mLower = mUpper = 0;
-        return between(mLower, mUpper);
+        return between(orderKey, mLower, mUpper);
     }
     mLower = mFinder.FindExact(field, piece.mid(1, piece.size() - 2), mLower);
     if (mLower < 0)
         mLower = mUpper = 0;
-    return QStringLiteral(" = ") + QString::number(mLower);
+    return orderKey + QStringLiteral(" = ") + QString::number(mLower);
 }
 
 void SearchSQL::lowerBound(const QString& field, const QString& text)

@@ -22,13 +22,16 @@
 //   "A"-"C*"       range to a prefix [_IF] BETWEEN key of A AND last key beginning with C
 //   "A"-"*"        open range        [_IF] BETWEEN key of A AND 9999999
 // (each typed value stands between double quotes in the field's value list,
-// so a range is typed A"-"C).
+// so a range is typed A"-"C). Every BETWEEN takes whole keys only
+// (directory::WholeKey), as "=" and the rank finder do.
 class SearchSQL {
 public:
     using Yield = std::function<void()>;
 
     // The statement for the fields of the option rows, in row order. Every
-    // field that has values gets its Table written back in capitals.
+    // field that has values gets its Table written back in capitals, a to z
+    // raised as SQLite reads names (directory::NameInCapitals): the same
+    // table.
     // `yield` lets the event loop run between steps. A field whose table or
     // column cannot be named in a statement makes the statement empty, which
     // the engine refuses like any statement that names what is not there.
@@ -38,8 +41,8 @@ private:
     SearchSQL(AppServices& services, const Yield& yield);
 
     void addField(SearchField& field);
-    // The condition a piece of the value list adds after the order-key column.
-    QString condition(const QString& field, const QString& piece);
+    // The condition on the order-key column that a piece of the value list adds.
+    QString condition(const QString& orderKey, const QString& field, const QString& piece);
     // The lower end of a range: the first value at or above `text`.
     void lowerBound(const QString& field, const QString& text);
     QString assembled() const;

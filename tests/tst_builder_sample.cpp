@@ -79,12 +79,14 @@ private slots:
         QTest::addColumn<QString>("conditions");
         QTest::addColumn<QStringList>("plan");
         QTest::newRow("a range of a field outside the default order")
-            << "[DATA]" << "( ( ([DATA].[_IRegion] BETWEEN 2 AND 11) ) )"
+            << "[DATA]"
+            << "( ( ([DATA].[_IRegion] BETWEEN 2 AND 11 AND [DATA].[_IRegion] = CAST([DATA].[_IRegion] AS INTEGER)) ) )"
             << QStringList{"SCAN DATA USING COVERING INDEX DATA:search order"};
         QTest::newRow("a beginning and a value of a related table")
             << "[LANGUAGES], [DATA]"
             << "[DATA].[_IKEY] = [LANGUAGES].[_IKEY] AND ( ( ([LANGUAGES].[_ILanguage] = 5) ) AND ( "
-               "([DATA].[_ILast|Name] BETWEEN 100 AND 200) ) )"
+               "([DATA].[_ILast|Name] BETWEEN 100 AND 200 AND [DATA].[_ILast|Name] = CAST([DATA].[_ILast|Name] AS "
+               "INTEGER)) ) )"
             << QStringList{"SEARCH DATA USING COVERING INDEX DATA:search order (_ILast|Name>? AND _ILast|Name<?)",
                            "SEARCH LANGUAGES USING COVERING INDEX Languages:search order (_IKEY=? AND _ILanguage=?)"};
         // Found by a related table alone, the entries are looked up by their

@@ -83,6 +83,65 @@ private slots:
                                              directory::OrderText(QStringLiteral("M\u00dcLLER"))), 0);
     }
 
+    // A long value upper-cases as a short one does, piece by piece or not:
+    // ß into SS, characters beyond U+FFFF whole, wherever the pieces end.
+    void orderTextOfALongValue()
+    {
+        const QString characters[] = {QStringLiteral("a"), QStringLiteral("\u00df"), QStringLiteral("\U0001D41A"),
+                                      QStringLiteral("\U00010428"), QStringLiteral("\u00ff"), QStringLiteral("\u00b5"),
+                                      QStringLiteral("\u0149"), QStringLiteral(" ")};
+        QString value;
+        for (int i = 0; value.size() < 5000; ++i)
+            value += characters[(i * 5 + i / 7) % 8];
+        QCOMPARE(directory::OrderText(value), value.toUpper());
+        // Two hundred thousand ß: twice as many S.
+        QCOMPARE(directory::OrderText(QString(200000, u'\u00df')), QString(400000, u'S'));
+    }
+
+    // Names as SQLite compares them: A to Z match a to z, nothing else
+    // matches but itself; the order is that of the names in capitals.
+    void namesAsSQLiteComparesThem_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<bool>("begins"); // a begins with b
+        const QString longName = QStringLiteral("DATA") + QString(1000000, u'\u00df');
+        QTest::newRow("A to Z in either case") << "Data" << "dATA" << 0 << true;
+        QTest::newRow("ß is not SS") << QStringLiteral("Stra\u00dfe") << "STRASSE" << 1 << false;
+        QTest::newRow("\u00e9 is not \u00c9")
+            << QStringLiteral("\u00e9t\u00e9") << QStringLiteral("\u00c9T\u00c9") << 1 << false;
+        QTest::newRow("the Kelvin sign is not K") << QStringLiteral("_I\u212AEY") << "_IKEY" << 1 << false;
+        QTest::newRow("the dotless i is not I") << QStringLiteral("_\u0131KEY") << "_IKEY" << 1 << false;
+        QTest::newRow("capitals order: _ after the letters") << "_x" << "Y" << 1 << false;
+        QTest::newRow("a beginning first") << "Dat" << "data" << -1 << false;
+        QTest::newRow("a long name against its beginning") << longName << "data" << 1 << true;
+        QTest::newRow("a long name against itself in small letters") << longName << longName.toLower() << 0 << true;
+        QTest::newRow("a long name of nothing") << longName << "Nowhere" << -1 << false;
+    }
+    void namesAsSQLiteComparesThem()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, order);
+        QCOMPARE(directory::CompareNames(a, b), order);
+        QCOMPARE(directory::CompareNames(b, a), -order);
+        QCOMPARE(directory::SameName(a, b), order == 0);
+        QCOMPARE(directory::SameName(directory::NameInCapitals(a), b), order == 0);
+        QTEST(directory::NameStartsWith(a, b), "begins");
+        QTEST(directory::FindInName(QStringLiteral("x ") + a, b) == 2, "begins");
+    }
+
+    void namesInCapitals()
+    {
+        QCOMPARE(directory::NameInCapitals(QStringLiteral("Stra\u00dfe \u00e9t\u00e9 az_09")),
+                 QStringLiteral("STRA\u00dfE \u00e9T\u00e9 AZ_09"));
+        QCOMPARE(directory::SameName(QStringLiteral("sElEcT"), QLatin1StringView("SELECT")), true);
+        QCOMPARE(directory::SameName(QStringLiteral("\u017FELECT"), QLatin1StringView("SELECT")), false);
+        QCOMPARE(directory::FindInName(u"bigint unsigned", u"INT"), 3);
+        QCOMPARE(directory::FindInName(u"BLOB", u"INT"), -1);
+    }
+
     void fieldKey_data()
     {
         QTest::addColumn<QString>("first");

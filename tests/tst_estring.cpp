@@ -233,9 +233,11 @@ private slots:
     }
 
     // The beginning of a value deciphers from the beginning of its stored
-    // form alone: each group of 8 characters is a block of its own. A value
-    // that goes on keeps the blanks before the cut; one read to its end
-    // loses its padding as DecryptString does.
+    // form alone: each group of 8 characters is a block of its own. It is
+    // always the beginning of the whole value: blanks before the cut stay
+    // when something else follows them, and go with the padding when only
+    // blanks follow, however many groups of them; to tell, the groups after
+    // the cut are read as long as they hold blanks alone.
     void leadingCharactersDecipherFromTheStartAlone_data()
     {
         QTest::addColumn<QString>("plain");
@@ -244,10 +246,21 @@ private slots:
         QTest::addColumn<bool>("whole");
         QTest::addColumn<int>("groups");
         const QString long1 = sampleText(5000);
+        const QString ann = QStringLiteral("Ann");
         QTest::newRow("a long value, cut at a group") << long1 << 16 << long1.left(16) << false << 2;
         QTest::newRow("a long value, rounded up to whole groups") << long1 << 9 << long1.left(16) << false << 2;
-        QTest::newRow("blanks before the cut stay") << (QStringLiteral("Ann") + blanks(13) + QStringLiteral("Lee")) << 8
-                                                   << (QStringLiteral("Ann") + blanks(5)) << false << 1;
+        QTest::newRow("blanks before the cut stay") << (ann + blanks(13) + QStringLiteral("Lee")) << 8
+                                                   << (ann + blanks(5)) << false << 3;
+        QTest::newRow("blanks over many groups before the text stay")
+            << (ann + blanks(100) + QStringLiteral("Lee")) << 8 << (ann + blanks(5)) << false << 13;
+        QTest::newRow("blanks to the end go") << (ann + blanks(13)) << 8 << ann << true << 2;
+        QTest::newRow("blanks over many groups to the end go") << (ann + blanks(1000)) << 8 << ann << true << 126;
+        QTest::newRow("blanks to the end after a cut at a group go")
+            << (long1.left(15) + blanks(20)) << 15 << long1.left(15) << true << 5;
+        // A beginning that ends in something else is the value's beginning
+        // whatever follows: nothing more is read.
+        QTest::newRow("a cut after something else, blanks to the end")
+            << (long1.left(16) + blanks(20)) << 16 << long1.left(16) << false << 2;
         QTest::newRow("a value shorter than asked") << QStringLiteral("Adams") << 1000 << QStringLiteral("Adams") << true << 1;
         QTest::newRow("a value of just the groups asked") << long1.left(16) << 16 << long1.left(16) << true << 2;
         QTest::newRow("a negative count reads it all") << long1 << -1 << long1 << true << 625;
@@ -261,17 +274,35 @@ private slots:
         QFETCH(bool, whole);
         QFETCH(int, groups);
         const QString stored = encrypt(plain);
+        QString wholeValue;
+        fish.DecryptString(stored, wholeValue);
         QString leading = QStringLiteral("left over");
         const qint64 before = fish.GroupsDeciphered;
         QCOMPARE(fish.DecryptLeading(stored, characters, leading), whole);
         QCOMPARE(leading, expected);
         QCOMPARE(fish.GroupsDeciphered - before, qint64(groups));
-        // No more of the stored form is needed than LeadingUnits says.
-        if (characters >= 0) {
-            QString fromPrefix;
-            fish.DecryptLeading(stored.left(Blowfish::LeadingUnits(characters)), characters, fromPrefix);
-            QCOMPARE(fromPrefix, expected);
-        }
+        // The beginning of the whole value, and all of it when it says so.
+        QVERIFY(wholeValue.startsWith(leading));
+        if (whole)
+            QCOMPARE(leading, wholeValue);
+
+        // Read piecemeal: first the units LeadingUnits says, then more only
+        // while the groups read hold blanks alone.
+        QList<qsizetype> asked;
+        QString piecemeal;
+        const bool piecemealWhole = fish.DecryptLeading(
+            [&](qsizetype units) {
+                asked << units;
+                return units < 0 ? stored : stored.left(units);
+            },
+            characters, piecemeal);
+        QCOMPARE(piecemeal, expected);
+        QCOMPARE(piecemealWhole, whole);
+        QCOMPARE(asked.first(), characters < 0 ? -1 : Blowfish::LeadingUnits(characters));
+        QVERIFY(std::is_sorted(asked.begin(), asked.end()));
+        // Where no group after the cut was needed, the first read was all.
+        if (characters >= 0 && groups <= (characters + 7) / 8)
+            QCOMPARE(asked.size(), 1);
     }
 };
 

@@ -95,6 +95,10 @@ directory::DirectoryContent finderContent()
     return content;
 }
 
+// Padded: ABC and thirteen blanks (key 2), ABC, 2000 blanks and Q (3), ABC,
+// five blanks, Z and 3000 blanks (4), ABCD (5), ADAMS (6): the blanks a
+// value ends in are no part of it, those before something else are.
+//
 // Tables the directory builder would never write, each a copy of every
 // fifth row of "Gapped": with the keys held as reals, or every other key
 // given a fraction (such a row takes no part in the order), or with one more
@@ -136,10 +140,12 @@ class RowWriter {
 public:
     explicit RowWriter(sqlite3* db) : mDb(db) { mFish.Key(MemoryBlock::FromString(directory::convKey(kName, kOther))); }
 
-    bool write(const QString& table, qint64 entry, const QString& value, const QString& keySql)
+    // With `padded`, the value keeps the blanks it ends in, as the directory
+    // builder never writes it and deciphering drops them.
+    bool write(const QString& table, qint64 entry, const QString& value, const QString& keySql, bool padded = false)
     {
         const QByteArray sql = QStringLiteral("INSERT INTO [%1] VALUES (?1, ?2, %2)").arg(table, keySql).toUtf8();
-        QString plain = directory::StoredValue(value, true).toString(), stored;
+        QString plain = padded ? value : directory::StoredValue(value, true).toString(), stored;
         mFish.EncryptString(plain, stored);
         const QByteArray text = stored.toUtf8();
         sqlite3_stmt* insert = nullptr;
@@ -181,7 +187,9 @@ bool addTablesBuiltElsewhere(const QString& path)
                                        "CREATE TABLE Sparse (_IKEY INTEGER, Name VARCHAR(40), _IName INTEGER);"
                                        "CREATE INDEX [Sparse:_IName] ON Sparse (_IName, _IKEY);"
                                        "CREATE TABLE Halves (_IKEY INTEGER, Name VARCHAR(40), _IName INTEGER);"
-                                       "CREATE INDEX [Halves:_IName] ON Halves (_IName, _IKEY);")))
+                                       "CREATE INDEX [Halves:_IName] ON Halves (_IName, _IKEY);"
+                                       "CREATE TABLE Padded (_IKEY INTEGER, Name TEXT, _IName INTEGER);"
+                                       "CREATE INDEX [Padded:_IName] ON Padded (_IName, _IKEY);")))
         return false;
     RowWriter rows(db);
     for (qsizetype v = values.size() - 1; v >= 0; --v) {
@@ -211,6 +219,13 @@ bool addTablesBuiltElsewhere(const QString& path)
         && rows.write(QStringLiteral("Halves"), 1, QStringLiteral("ADAMS"), QStringLiteral("1"))
         && rows.write(QStringLiteral("Halves"), 2, QStringLiteral("BAKER"), QStringLiteral("2.5"))
         && rows.write(QStringLiteral("Halves"), 3, QStringLiteral("CLARK"), QStringLiteral("3"))
+        && rows.write(QStringLiteral("Padded"), 1, QStringLiteral("ABC") + QString(13, u' '), QStringLiteral("2"), true)
+        && rows.write(QStringLiteral("Padded"), 2, QStringLiteral("ABC") + QString(2000, u' ') + u'Q',
+                      QStringLiteral("3"), true)
+        && rows.write(QStringLiteral("Padded"), 3, QStringLiteral("ABC     Z") + QString(3000, u' '),
+                      QStringLiteral("4"), true)
+        && rows.write(QStringLiteral("Padded"), 4, QStringLiteral("ABCD"), QStringLiteral("5"))
+        && rows.write(QStringLiteral("Padded"), 5, QStringLiteral("ADAMS"), QStringLiteral("6"))
         && execute(db, QStringLiteral("COMMIT"));
 }
 
@@ -370,6 +385,17 @@ private slots:
         row("a key with a fraction: last exact, the same", halves, "LastExact", QStringLiteral("baker"), -3);
         row("a key with a fraction: the whole key above it", halves, "Exact", QStringLiteral("clark"), 3);
 
+        // Padded (above): a value that ends in blanks is its text alone;
+        // blanks that something else follows are part of it.
+        const QString padded = QStringLiteral("Padded");
+        row("padded: the text alone matches", padded, "Exact", QStringLiteral("abc"), 2);
+        row("padded: a beginning with a blank, not ABC alone", padded, "Partial", QStringLiteral("abc "), 3);
+        row("padded: the last beginning with a blank", padded, "LastPartial", QStringLiteral("abc "), 4);
+        row("padded: the text and a blank is no value", padded, "Exact", QStringLiteral("abc "), -3);
+        row("padded: blanks and a letter far on", padded, "Exact", QStringLiteral("abc") + QString(2000, u' ') + u'q',
+            3);
+        row("padded: a blank past the text", padded, "Partial", QStringLiteral("abc     z "), -5);
+
         // Failures answer from the seed: negated where the value is not
         // empty, except by FindLastPartial, which never negates.
         const QString nowhere = QStringLiteral("Nowhere");
@@ -472,7 +498,9 @@ private slots:
 
     // A lookup of a short text in values twenty thousand characters long
     // deciphers no more of each value it probes than the comparison sees:
-    // one group of 8 characters for a text of 6.
+    // one group of 8 characters for a text of 6, and where that group ends
+    // in blanks (BAKER's), the groups after it as far as they hold blanks
+    // alone and the one that goes on: two more.
     void aLookupDeciphersTheBeginningsOfLongValues_data()
     {
         QTest::addColumn<QString>("operation");
@@ -494,7 +522,10 @@ private slots:
         const qint64 before = app.AppFish->GroupsDeciphered;
         QTEST(lookup(finder, operation, kName, value, 99), "result");
         QVERIFY(finder.decipherments > 0);
-        QCOMPARE(app.AppFish->GroupsDeciphered - before, qint64(finder.decipherments));
+        qint64 groups = 0;
+        for (const QString& beginning : finder.probed)
+            groups += beginning == QStringLiteral("BAKER   ") ? 3 : 1;
+        QCOMPARE(app.AppFish->GroupsDeciphered - before, groups);
         QCOMPARE(dialogs.messages, QStringList());
     }
 
@@ -590,6 +621,7 @@ private slots:
         QTest::newRow("the builder's keys") << QStringLiteral("Random") << true;
         QTest::newRow("keys with gaps") << QStringLiteral("Gapped") << false;
         QTest::newRow("long values") << QStringLiteral("Long") << true;
+        QTest::newRow("values that end in blanks, and blanks between") << QStringLiteral("Padded") << true;
         QTest::newRow("keys with gaps and no index on them") << QStringLiteral("Unindexed") << false;
         for (const BuiltElsewhere& table : kBuiltElsewhere)
             QTest::newRow(table.description) << QString::fromLatin1(table.name) << false;
@@ -609,7 +641,8 @@ private slots:
         for (bool more = stored->FirstRecord(); more; more = stored->NextRecord()) {
             QString plain;
             app.AppFish->DecryptString(stored->Field(1)->GetString(), plain);
-            targets << plain.toLower() << plain.left(1) << plain.left(2) << plain + u'a';
+            targets << plain.toLower() << plain.left(1) << plain.left(2) << plain + u'a' << plain + u' '
+                    << plain.left(4) << plain.left(9);
             // A key held as a real reads "3.0" and counts as 3; "3.25"
             // takes no part, and its row's values are sought all the same.
             const double key = stored->Field(2)->GetString().toDouble();

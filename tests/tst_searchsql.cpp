@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <cmath>
+#include <sqlite3.h>
 
 namespace {
 
@@ -25,6 +27,13 @@ const QString kSort = QStringLiteral(" ORDER BY [Data].[_ISurname], [Data].[_IPh
 QString blanks(const char16_t* text)
 {
     return QString::fromUtf16(text).replace(u'\u00b7', u' ');
+}
+
+// What every range of order keys adds: the key holds a whole number.
+QString wholeKey(const char16_t* key)
+{
+    const QString name = QString::fromUtf16(key);
+    return blanks(u"·AND·") + name + blanks(u"·=·CAST(") + name + blanks(u"·AS·INTEGER)");
 }
 
 QStringList numbered(const QString& lead, int from, int count)
@@ -56,7 +65,12 @@ directory::DirectoryContent statementContent()
         branch.keys.push_back(key);
     directory::BuildTable tag{QStringLiteral("Tag"), true, {1, 2}, {{QStringLiteral("Label"), true,
                                                                      {QStringLiteral("red"), QStringLiteral("blue")}}}};
-    content.tables = {data, branch, tag};
+    // Tables named with letters that upper-case beyond A to Z.
+    directory::BuildTable street{QStringLiteral("Straße"), true, {2}, {{QStringLiteral("Street"), true,
+                                                                        {QStringLiteral("Main")}}}};
+    directory::BuildTable season{QStringLiteral("Été"), true, {3}, {{QStringLiteral("Season"), true,
+                                                                     {QStringLiteral("June")}}}};
+    content.tables = {data, branch, tag, street, season};
     return content;
 }
 
@@ -157,6 +171,29 @@ Criterion randomCriterion(QRandomGenerator& random, const QStringList& known)
     return {QStringLiteral("*"), [](const QString& v) { return !v.isEmpty(); }};
 }
 
+// Gives rows of the random directory order keys with a fraction, as a
+// directory built elsewhere might: entries 1001 to 1020 copy the first twenty
+// with a fraction on the key of their name, their city or both, and a
+// quarter of the places get a copy keyed with a fraction. Such a key stands
+// for no value in the order: no criterion on its field takes it.
+bool addFractionalKeys(const QString& path)
+{
+    sqlite3* db = nullptr;
+    const bool written = sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
+        && sqlite3_exec(db,
+                        "BEGIN;"
+                        "INSERT INTO DATA (_IKEY, Name, _IName, City, _ICity) SELECT _IKEY + 1000, Name,"
+                        " _IName + CASE WHEN _IKEY % 3 <> 0 THEN 0.5 ELSE 0 END, City,"
+                        " _ICity - CASE WHEN _IKEY % 3 <> 1 THEN 0.25 ELSE 0 END FROM DATA WHERE _IKEY <= 20;"
+                        "INSERT INTO Visits (_IKEY, Place, _IPlace) SELECT _IKEY, Place, _IPlace + 0.75 FROM Visits"
+                        " WHERE rowid % 4 = 0;"
+                        "COMMIT;",
+                        nullptr, nullptr, nullptr)
+            == SQLITE_OK;
+    sqlite3_close(db);
+    return written;
+}
+
 } // namespace
 
 class TestSearchSQL : public QObject {
@@ -182,6 +219,7 @@ private slots:
         QVERIFY(app.OpenDirectory(path, kSurname, kPhone));
         const QString randomPath = mDir.filePath(QStringLiteral("random.vdb"));
         directory::DirectoryBuilder::Build(randomContent(), randomPath);
+        QVERIFY(addFractionalKeys(randomPath));
         QVERIFY(random.OpenDirectory(randomPath, QStringLiteral("Name"), QStringLiteral("City")));
     }
 
@@ -200,7 +238,8 @@ private slots:
         QCOMPARE(build(app, fields),
                  blanks(u"SELECT·[DATA].*·,·[BRANCH].[Town]·,·[BRANCH].[_ITown]··FROM·[BRANCH],·[DATA]·WHERE··"
                         u"[DATA].[_IKEY]·=·[BRANCH].[_IKEY]··AND·(··(··([BRANCH].[_ITown]·=·12·OR·[BRANCH].[_ITown]·"
-                        u"=·40)··)·AND·(··([DATA].[_ISurname]·BETWEEN·300·AND·310)··)··)··ORDER·BY·[Data].[_ISurname],"
+                        u"=·40)··)·AND·(··([DATA].[_ISurname]·BETWEEN·300·AND·310")
+                     + wholeKey(u"[DATA].[_ISurname]") + blanks(u")··)··)··ORDER·BY·[Data].[_ISurname],"
                         u"·[Data].[_IPhone]"));
         // The fields that took part keep their tables in capitals.
         QCOMPARE(fields[0]->Table, QStringLiteral("DATA"));
@@ -222,7 +261,9 @@ private slots:
         const QString branchSelect = blanks(u"SELECT·[DATA].*·,·[BRANCH].[Town]·,·[BRANCH].[_ITown]··FROM·[BRANCH],·"
                                             u"[DATA]··WHERE··[DATA].[_IKEY]·=·[BRANCH].[_IKEY]··AND·(··(··(");
         auto onSurname = [](const char16_t* condition) {
-            return blanks(u"SELECT·[DATA].*··FROM·[DATA]·WHERE·(··(··([DATA].[_ISurname]") + blanks(condition)
+            const QString text = blanks(condition);
+            return blanks(u"SELECT·[DATA].*··FROM·[DATA]·WHERE·(··(··([DATA].[_ISurname]") + text
+                + (text.contains(QStringLiteral("BETWEEN")) ? wholeKey(u"[DATA].[_ISurname]") : QString())
                 + blanks(u")··)··)·") + kSort;
         };
         auto row = [](const char* name, const QStringList& rows, const QString& statement) {
@@ -232,7 +273,8 @@ private slots:
         row("no value chosen: every entry", {surname, phone, town}, blanks(u"SELECT·[DATA].*··FROM·[DATA]·") + kSort);
         QTest::newRow("no default sort: the statement ends with a blank")
             << QStringList{surname + QStringLiteral("\"*\"")} << false
-            << blanks(u"SELECT·[DATA].*··FROM·[DATA]·WHERE·(··(··([DATA].[_ISurname]·BETWEEN·2·AND·9999999)··)··)·")
+            << blanks(u"SELECT·[DATA].*··FROM·[DATA]·WHERE·(··(··([DATA].[_ISurname]·BETWEEN·2·AND·9999999")
+                   + wholeKey(u"[DATA].[_ISurname]") + blanks(u")··)··)·")
             << QStringList();
         row("a field of another table only: joined to DATA", {town + QStringLiteral("\"Paris\"")},
             branchSelect + blanks(u"[BRANCH].[_ITown]·=·12)··)··)·") + kSort);
@@ -242,8 +284,8 @@ private slots:
             {surname + QStringLiteral("\"Sm*ith\"")}, onSurname(u"·BETWEEN·300·AND·310"));
         row("two fields of one table share its group", {surname + QStringLiteral("\"Sm0\""), phone + QStringLiteral("\"*\"")},
             blanks(u"SELECT·[DATA].*··FROM·[DATA]·WHERE·(··(··([DATA].[_ISurname]·=·300)··AND··([DATA].[_IPhone]·"
-                   u"BETWEEN·2·AND·9999999)··)··)·")
-                + kSort);
+                   u"BETWEEN·2·AND·9999999")
+                + wholeKey(u"[DATA].[_IPhone]") + blanks(u")··)··)·") + kSort);
         row("a range open at the top", {surname + QStringLiteral("\"A1\"-\"*\"")}, onSurname(u"·BETWEEN·3·AND·9999999"));
         row("a range up to a prefix", {surname + QStringLiteral("\"A1\"-\"Sm1*\"")}, onSurname(u"·BETWEEN·3·AND·302"));
         row("a range whose top ranks below its bottom finds nothing", {surname + QStringLiteral("\"Sm1\"-\"A1\"")},
@@ -271,15 +313,19 @@ private slots:
             blanks(u"SELECT·[DATA].*·,·[DAT].[A]·,·[DAT].[_IA]·,·[DATA2].[B]·,·[DATA2].[_IB]·,·[METADATA].[C]·,·"
                    u"[METADATA].[_IC]··FROM·[DAT],·[DATA2],·[METADATA],·[DATA]··WHERE··[DATA].[_IKEY]·=·[DAT].[_IKEY]"
                    u"··AND··[DATA].[_IKEY]·=·[DATA2].[_IKEY]··AND··[DATA].[_IKEY]·=·[METADATA].[_IKEY]··AND·(··(··("
-                   u"[DAT].[_IA]·BETWEEN·2·AND·9999999)··)·AND·(··([DATA2].[_IB]·BETWEEN·2·AND·9999999)··)·AND·(··("
-                   u"[METADATA].[_IC]·BETWEEN·2·AND·9999999)··)··)·")
+                   u"[DAT].[_IA]·BETWEEN·2·AND·9999999")
+                + wholeKey(u"[DAT].[_IA]") + blanks(u")··)·AND·(··([DATA2].[_IB]·BETWEEN·2·AND·9999999")
+                + wholeKey(u"[DATA2].[_IB]") + blanks(u")··)·AND·(··([METADATA].[_IC]·BETWEEN·2·AND·9999999")
+                + wholeKey(u"[METADATA].[_IC]") + blanks(u")··)··)·")
                 + kSort);
         row("DATA between other tables", {QStringLiteral("Tag|Label|\"*\""), surname + QStringLiteral("\"*\""),
                                           QStringLiteral("Dat|A|\"*\"")},
             blanks(u"SELECT·[DATA].*·,·[DAT].[A]·,·[DAT].[_IA]·,·[TAG].[Label]·,·[TAG].[_ILabel]··FROM·[DAT],·[DATA],"
                    u"·[TAG]·WHERE··[DATA].[_IKEY]·=·[DAT].[_IKEY]··AND··[DATA].[_IKEY]·=·[TAG].[_IKEY]··AND·(··(··("
-                   u"[DAT].[_IA]·BETWEEN·2·AND·9999999)··)·AND·(··([DATA].[_ISurname]·BETWEEN·2·AND·9999999)··)·AND·"
-                   u"(··([TAG].[_ILabel]·BETWEEN·2·AND·9999999)··)··)·")
+                   u"[DAT].[_IA]·BETWEEN·2·AND·9999999")
+                + wholeKey(u"[DAT].[_IA]") + blanks(u")··)·AND·(··([DATA].[_ISurname]·BETWEEN·2·AND·9999999")
+                + wholeKey(u"[DATA].[_ISurname]") + blanks(u")··)·AND·(··([TAG].[_ILabel]·BETWEEN·2·AND·9999999")
+                + wholeKey(u"[TAG].[_ILabel]") + blanks(u")··)··)·")
                 + kSort);
 
         // A lookup that fails answers from the bound the lookups before it
@@ -291,11 +337,13 @@ private slots:
                    u"[NOWHERE].[_IKEY]··AND·(··(··([BRANCH].[_ITown]·=·");
         QTest::newRow("a failed lookup starts from the bound before it")
             << QStringList{town + QStringLiteral("\"Paris\""), nowhere} << true
-            << nowhereSelect + blanks(u"12)··)·AND·(··([NOWHERE].[_IX]·BETWEEN·12·AND·9999999)··)··)·") + kSort
+            << nowhereSelect + blanks(u"12)··)·AND·(··([NOWHERE].[_IX]·BETWEEN·12·AND·9999999")
+                   + wholeKey(u"[NOWHERE].[_IX]") + blanks(u")··)··)·") + kSort
             << QStringList{finderFailure(QStringLiteral("beginning"), 1)};
         QTest::newRow("a value that is not there resets the bounds")
             << QStringList{town + QStringLiteral("\"Nobody\""), nowhere} << true
-            << nowhereSelect + blanks(u"0)··)·AND·(··([NOWHERE].[_IX]·BETWEEN·0·AND·9999999)··)··)·") + kSort
+            << nowhereSelect + blanks(u"0)··)·AND·(··([NOWHERE].[_IX]·BETWEEN·0·AND·9999999")
+                   + wholeKey(u"[NOWHERE].[_IX]") + blanks(u")··)··)·") + kSort
             << QStringList{finderFailure(QStringLiteral("beginning"), 1)};
 
         // Names that cannot stand between brackets never reach the statement.
@@ -317,41 +365,112 @@ private slots:
         QTEST(dialogs.messages, "messages");
     }
 
+    // Tables are told apart, grouped and written back as SQLite reads their
+    // names: A to Z in either case are one letter, every other character
+    // only itself; the statement finds the entries of the tables named. A
+    // long name that names nothing fails as any such name does, at once.
+    void tableNames_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("tables"); // as written back
+        QTest::addColumn<QString>("found");      // the entries' keys; "fails" when the statement does
+        QTest::addColumn<QStringList>("messages");
+        const QString longName = QStringLiteral("DATA") + QString(1000000, u'\u00df');
+        // Towns: Paris is entry 11's.
+        QTest::newRow("A to Z in either case: one table")
+            << QStringList{QStringLiteral("bRANCH|Town|\"Paris\""), QStringLiteral("Branch|Town|\"Paris\", \"Rome\"")}
+            << QStringList{QStringLiteral("BRANCH"), QStringLiteral("BRANCH")} << QStringLiteral("11") << QStringList();
+        QTest::newRow("ß stays ß") << QStringList{QStringLiteral("Straße|Street|\"main\"")}
+                                   << QStringList{QStringLiteral("STRAßE")} << QStringLiteral("2") << QStringList();
+        QTest::newRow("É and é stay as they are") << QStringList{QStringLiteral("Été|Season|\"june\"")}
+                                                  << QStringList{QStringLiteral("ÉTé")} << QStringLiteral("3")
+                                                  << QStringList();
+        QTest::newRow("Straße and STRASSE are two tables, one of them not there")
+            << QStringList{QStringLiteral("Straße|Street|\"*\""), QStringLiteral("STRASSE|Street|\"*\"")}
+            << QStringList{QStringLiteral("STRAßE"), QStringLiteral("STRASSE")} << QStringLiteral("fails")
+            << QStringList();
+        QTest::newRow("a name of nothing")
+            << QStringList{QStringLiteral("Nowhere|X|\"a\"")} << QStringList{QStringLiteral("NOWHERE")}
+            << QStringLiteral("fails") << QStringList{finderFailure(QStringLiteral("beginning"), 1)};
+        QTest::newRow("a long name of nothing")
+            << QStringList{longName + QStringLiteral("|X|\"a\""), QStringLiteral("Data|Surname|\"Sm0\"")}
+            << QStringList{longName, QStringLiteral("DATA")} << QStringLiteral("fails")
+            << QStringList{finderFailure(QStringLiteral("beginning"), 1)};
+    }
+    void tableNames()
+    {
+        QFETCH(QStringList, rows);
+        const QList<SearchFieldPtr> fields = options(rows);
+        const QString statement = build(app, fields);
+        QStringList tables;
+        for (const SearchFieldPtr& field : fields)
+            tables << field->Table;
+        QTEST(tables, "tables");
+        QTEST(dialogs.messages, "messages");
+        QStringList found;
+        if (const VCursorPtr entries = app.mDatabase->SqlSelect(statement)) {
+            for (bool more = entries->FirstRecord(); more; more = entries->NextRecord())
+                found << entries->Field(QStringLiteral("_IKEY"))->GetString();
+        } else {
+            found << QStringLiteral("fails");
+        }
+        QTEST(found.join(u' '), "found");
+    }
+
     // Searches of whole values, beginnings, every value and ranges, on one
     // or two fields of DATA and on the places of a related table, each run
     // and compared with the entries a look at every deciphered value finds
-    // (an entry once for each of its places that matches).
+    // (an entry once for each of its places that matches). A value whose
+    // order key has a fraction matches no criterion, as the rank finder
+    // passes it by: not "*", nor a range, nor a whole value.
     void searchesFindWhatTheValuesShow()
     {
+        // A value in order form; none when its key has a fraction.
+        using Value = std::optional<QString>;
         struct Entry {
             qint32 key;
-            QStringList values; // Name, City in order form
-            QStringList places;
+            QList<Value> values; // Name, City
+            QList<Value> places;
         };
         std::vector<Entry> entries;
         QList<QStringList> known(3);
+        auto value = [this](const VCursorPtr& cursor, int field) -> Value {
+            const double key = cursor->Field(field + 1)->GetString().toDouble();
+            if (key != std::floor(key))
+                return std::nullopt;
+            QString text;
+            random.AppFish->DecryptString(cursor->Field(field)->GetString(), text);
+            return directory::OrderText(text);
+        };
         auto plain = [this](const VCursorPtr& cursor, int field) {
             QString text;
             random.AppFish->DecryptString(cursor->Field(field)->GetString(), text);
             return text;
         };
-        VCursorPtr data = random.mDatabase->SqlSelect(QStringLiteral("SELECT [_IKEY], [Name], [City] FROM [DATA]"));
+        int passedBy = 0;
+        VCursorPtr data = random.mDatabase->SqlSelect(
+            QStringLiteral("SELECT [_IKEY], [Name], [_IName], [City], [_ICity] FROM [DATA]"));
         for (bool more = data->FirstRecord(); more; more = data->NextRecord()) {
             entries.push_back({qint32(data->Field(1)->GetString().toInt()), {}, {}});
             for (int f = 0; f < 2; ++f) {
-                entries.back().values << directory::OrderText(plain(data, f + 2));
-                known[f] << plain(data, f + 2);
+                entries.back().values << value(data, 2 * f + 2);
+                passedBy += entries.back().values.last() ? 0 : 1;
+                known[f] << plain(data, 2 * f + 2);
             }
         }
-        VCursorPtr visits = random.mDatabase->SqlSelect(QStringLiteral("SELECT [_IKEY], [Place] FROM [Visits]"));
+        VCursorPtr visits =
+            random.mDatabase->SqlSelect(QStringLiteral("SELECT [_IKEY], [Place], [_IPlace] FROM [Visits]"));
         for (bool more = visits->FirstRecord(); more; more = visits->NextRecord()) {
             const qint32 key = qint32(visits->Field(1)->GetString().toInt());
             for (Entry& entry : entries) {
-                if (entry.key == key)
-                    entry.places << directory::OrderText(plain(visits, 2));
+                if (entry.key == key) {
+                    entry.places << value(visits, 2);
+                    passedBy += entry.places.last() ? 0 : 1;
+                }
             }
             known[2] << plain(visits, 2);
         }
+        QVERIFY(passedBy > 20);
 
         QRandomGenerator pick(5);
         for (int search = 0; search < 300; ++search) {
@@ -364,9 +483,11 @@ private slots:
                     fields[f]->Value = criteria::Appended(fields[f]->Value, chosen[f].last().typed);
                 }
             }
-            auto holds = [](const QList<Criterion>& criteria, const QString& value) {
+            auto holds = [](const QList<Criterion>& criteria, const Value& value) {
                 return criteria.isEmpty()
-                    || std::any_of(criteria.begin(), criteria.end(), [&](const Criterion& c) { return c.matches(value); });
+                    || (value
+                        && std::any_of(criteria.begin(), criteria.end(),
+                                       [&](const Criterion& c) { return c.matches(*value); }));
             };
             QList<qint32> expected;
             for (const Entry& entry : entries) {
@@ -376,7 +497,7 @@ private slots:
                     expected << entry.key;
                     continue;
                 }
-                for (const QString& place : entry.places) {
+                for (const Value& place : entry.places) {
                     if (holds(chosen[2], place))
                         expected << entry.key;
                 }

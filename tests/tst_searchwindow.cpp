@@ -2,6 +2,7 @@
 // controls as the user works, the criteria rows and value lists, storing and
 // continuing a search, "Find Now" and "Cancel", and the window shown modally.
 #include "support/AppTestMain.h"
+#include "support/FinderTexts.h"
 #include "support/ForwardingServices.h"
 #include "support/ModalAnswer.h"
 #include "support/RecordingDialogs.h"
@@ -238,19 +239,51 @@ private slots:
         QCOMPARE(dialogs.messages, QStringList());
     }
 
-    // A helper of millions of rows offers its first ten thousand.
+    // A helper of millions of rows offers its first ten thousand, in the
+    // order of its rows, the order in which the whole helper would come:
+    // not that of an index that covers its two columns, nor that of a column
+    // named rowid.
+    void aHugeHelperOffersItsFirstChoices_data()
+    {
+        QTest::addColumn<QString>("helper");
+        QTest::addColumn<QString>("tenThousandth");
+        const QString rows =
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10050) ");
+        QTest::newRow("rows in the order of their texts")
+            << QStringLiteral("CREATE TABLE Kinds (Display TEXT, Actual TEXT);") + rows
+                + QStringLiteral("INSERT INTO Kinds SELECT 'Kind ' || i, 'k' || i FROM n;")
+            << QStringLiteral("Kind 10000");
+        QTest::newRow("rows against the order of an index that covers both columns")
+            << QStringLiteral("CREATE TABLE Kinds (Display TEXT, Actual TEXT, Note TEXT);") + rows
+                + QStringLiteral("INSERT INTO Kinds SELECT 'Kind ' || (10051 - i), 'k' || i, zeroblob(200) FROM n;"
+                                 "CREATE INDEX [Kinds:choices] ON Kinds (Display, Actual); ANALYZE;")
+            << QStringLiteral("Kind 51");
+        QTest::newRow("a column named rowid")
+            << QStringLiteral("CREATE TABLE Kinds (Display TEXT, Actual TEXT, rowid INTEGER);") + rows
+                + QStringLiteral("INSERT INTO Kinds SELECT 'Kind ' || i, 'k' || i, -i FROM n;")
+            << QStringLiteral("Kind 10000");
+    }
     void aHugeHelperOffersItsFirstChoices()
     {
+        QFETCH(QString, helper);
         openSqlFixture(QStringLiteral("many.vdb"),
                        QStringLiteral("CREATE TABLE QSearch (Display TEXT, Control TEXT, [Table] TEXT, Field TEXT, "
                                       "Helper TEXT, Sequence INTEGER);"
-                                      "INSERT INTO QSearch VALUES ('Kind', 'COMBO', 'Phones', 'Kind', 'Kinds', 1);"
-                                      "CREATE TABLE Kinds (Display TEXT, Actual TEXT);"
-                                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10050) "
-                                      "INSERT INTO Kinds SELECT 'Kind ' || i, 'k' || i FROM n;"));
+                                      "INSERT INTO QSearch VALUES ('Kind', 'COMBO', 'Phones', 'Kind', 'Kinds', 1);")
+                           + helper);
+        QStringList whole;
+        const VCursorPtr all = app.mDatabase->SqlSelect(QStringLiteral("SELECT Display, Actual FROM [Kinds]"));
+        QVERIFY(all);
+        for (bool more = all->FirstRecord(); more && whole.size() < 10000; more = all->NextRecord())
+            whole << all->Field(1)->GetString();
+        QTEST(whole.last(), "tenThousandth");
+
         std::unique_ptr<wnd_Search> w(open());
-        QCOMPARE(w->pop_SearchValue->count(), 10000);
-        QCOMPARE(w->pop_SearchValue->itemText(9999), QStringLiteral("Kind 10000"));
+        QStringList offered;
+        for (int row = 0; row < w->pop_SearchValue->count(); ++row)
+            offered << w->pop_SearchValue->itemText(row);
+        QCOMPARE(offered, whole);
+        QCOMPARE(dialogs.messages, QStringList());
     }
 
     // A field name and a choice two million characters long: the list, the
@@ -450,7 +483,8 @@ private slots:
         QCOMPARE(host.statements,
                  QStringList{QStringLiteral(
                      "SELECT [DATA].* , [PHONES].[Kind] , [PHONES].[_IKind]  FROM [DATA], [PHONES] WHERE  "
-                     "[DATA].[_IKEY] = [PHONES].[_IKEY]  AND (  (  ([DATA].[_ILast|Name] BETWEEN 3 AND 4 OR "
+                     "[DATA].[_IKEY] = [PHONES].[_IKEY]  AND (  (  ([DATA].[_ILast|Name] BETWEEN 3 AND 4 AND "
+                     "[DATA].[_ILast|Name] = CAST([DATA].[_ILast|Name] AS INTEGER) OR "
                      "[DATA].[_ILast|Name] = 2)  ) AND (  ([PHONES].[_IKind] = 2)  )  )  ORDER BY "
                      "[Data].[_ILast|Name], [Data].[_ICity]")});
         QCOMPARE(host.SearchString,
@@ -480,6 +514,39 @@ private slots:
         for (const QString action : {"option 1", "edit Quincy", "add"})
             act(*w, action);
         QCOMPARE(w->lst_SearchCriteria->item(3)->text(), QStringLiteral("     OR City = Quincy"));
+    }
+
+    // Tables named as SQLite tells them apart: the search writes them back
+    // with A to Z in capitals only, ß staying ß, and a continuation finds
+    // their fields again, a field of a name a million characters long too,
+    // at once.
+    void continuingOnTablesNamedBeyondAToZ()
+    {
+        openSqlFixture(QStringLiteral("names.vdb"),
+                       QStringLiteral("CREATE TABLE QSearch (Display TEXT, Control TEXT, [Table] TEXT, Field TEXT, "
+                                      "Helper TEXT, Sequence INTEGER);"
+                                      "INSERT INTO QSearch VALUES ('Street', 'EDIT', 'Straße', 'Street', '', 1), "
+                                      "('Long', 'EDIT', 'Data' || replace(hex(zeroblob(1000000)), '00', 'ß'), 'X', "
+                                      "'', 2);"));
+        const QString longTable = QStringLiteral("DATA") + QString(1000000, u'\u00df');
+        {
+            std::unique_ptr<wnd_Search> first(open());
+            for (const QString action : {"edit Main", "add", "option 1", "edit *", "add", "find"})
+                act(*first, action);
+        }
+        QCOMPARE(host.statements.size(), 1);
+        // The long table's group comes first, D before S.
+        QVERIFY(host.statements[0].startsWith(QStringLiteral("SELECT [DATA].* , [") + longTable + u']'));
+        QVERIFY(host.statements[0].contains(QStringLiteral(" , [STRAßE].[Street] , [STRAßE].[_IStreet] ")));
+        // Neither table is there: the lookup of Main fails; * needs none.
+        QCOMPARE(dialogs.messages, QStringList{finderFailure(QStringLiteral("beginning"), 1)});
+        QCOMPARE(host.mSearch.size(), 2);
+        QCOMPARE(host.mSearch[0]->Table, QStringLiteral("STRAßE"));
+        QCOMPARE(host.mSearch[1]->Table, longTable);
+        std::unique_ptr<wnd_Search> w(open(true));
+        QCOMPARE(w->lst_SearchCriteria->count(), 2);
+        QCOMPARE(w->lst_SearchCriteria->item(0)->text(), QStringLiteral("Where Street = Main"));
+        QCOMPARE(w->lst_SearchCriteria->item(1)->text(), QStringLiteral("Where Long = *"));
     }
 
     // Cancel, Escape and the close box all close the window without storing.

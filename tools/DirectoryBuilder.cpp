@@ -269,7 +269,7 @@ void writeEntries(SqliteWriter& db, const BuildTable& table, const DirectoryCont
         db.Execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                        .arg(bracketed(table.name + u':' + title), name, quoted.join(QStringLiteral(", "))));
     };
-    const bool isData = table.name.compare(kDataTable, Qt::CaseInsensitive) == 0;
+    const bool isData = SameName(table.name, kDataTable);
     // A search on a related table's field reaches DATA by the entry key, for
     // every entry it finds, and sorts the entries by DATA's order keys (the
     // default order, or the column whose header was clicked). Holding every

@@ -29,10 +29,11 @@ QString firstBeyondLatin1(const QString& text)
     return {};
 }
 
-// A key in SQLite's sense: names that differ only in letter case are one.
+// A key in SQLite's sense: names that differ only in the letter case of A to
+// Z are one; "Straße" and "STRASSE", "é" and "É" are two.
 QString sqlName(const QString& name)
 {
-    return name.toUpper();
+    return NameInCapitals(name);
 }
 
 QString quoted(const QString& text)
@@ -56,7 +57,7 @@ QString nameFault(const QString& name)
 bool isRowNumberName(const QString& name)
 {
     for (const char* reserved : {"rowid", "oid", "_rowid_"}) {
-        if (name.compare(QLatin1String(reserved), Qt::CaseInsensitive) == 0)
+        if (SameName(name, QLatin1String(reserved)))
             return true;
     }
     return false;
@@ -66,7 +67,7 @@ bool isRowNumberName(const QString& name)
 void claimTableName(QSet<QString>& taken, const QString& name, Place place)
 {
     QString fault = nameFault(name);
-    if (fault.isEmpty() && name.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive))
+    if (fault.isEmpty() && NameStartsWith(name, u"sqlite_"))
         fault = QStringLiteral("the name %1 is reserved by SQLite").arg(quoted(name));
     if (fault.isEmpty() && taken.contains(sqlName(name)))
         fault = QStringLiteral("the name %1 is already taken by another table").arg(quoted(name));
@@ -91,7 +92,7 @@ void checkColumns(const BuildTable& table)
         if (column.caption.contains(u'|'))
             throw fault(QStringLiteral("a caption cannot hold \"|\", which stands for a blank in stored names"));
         // The program hides every column whose name begins with "_I".
-        if (column.caption.startsWith(kOrderKeyPrefix, Qt::CaseInsensitive))
+        if (NameStartsWith(column.caption, kOrderKeyPrefix))
             throw fault(QStringLiteral("names beginning with \"_I\" are the directory's own"));
         // A column of such a name hides the row number from every statement,
         // and the program's cursors find their rows by that number.

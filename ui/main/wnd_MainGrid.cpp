@@ -18,7 +18,7 @@ namespace {
 // Fields whose names begin so (the order keys and the entry key) get no column.
 bool isKeyColumn(const QString& name)
 {
-    return name.startsWith(directory::kOrderKeyPrefix, Qt::CaseInsensitive);
+    return directory::NameStartsWith(name, directory::kOrderKeyPrefix);
 }
 
 // Where the statement's ORDER BY begins, passing over bracketed names and
@@ -156,7 +156,7 @@ void wnd_Main::DataGrid1_RequestRowData(int RowNumber, DataGridRow& Row)
         const VField* field = mCursor->Field(i);
         const QString& name = field->Name();
         if (isKeyColumn(name)) {
-            if (name.compare(directory::kKeyColumn, Qt::CaseInsensitive) == 0)
+            if (directory::SameName(name, directory::kKeyColumn))
                 Row.ItemData = field->GetString().toDouble();
             continue;
         }
@@ -166,7 +166,7 @@ void wnd_Main::DataGrid1_RequestRowData(int RowNumber, DataGridRow& Row)
         QString plain;
         if (fish) {
             constexpr qsizetype kRead = platform::kShownCharacters + 1;
-            fish->DecryptLeading(field->GetLeading(Blowfish::LeadingUnits(kRead)), kRead, plain);
+            fish->DecryptLeading([field](qsizetype units) { return field->GetLeading(units); }, kRead, plain);
         }
         Row.CellText(shown, platform::ShownText(plain));
     }
@@ -197,7 +197,7 @@ void wnd_Main::DataGrid1_ColumnHeaderClick(int Column)
     QString sql = mSQL;
     const qsizetype at = orderByPosition(sql);
     const QString tail = at < 0 ? sql : sql.mid(at);
-    if (tail.compare(clause, Qt::CaseInsensitive) == 0)
+    if (directory::SameName(tail, clause))
         sql += QStringLiteral(" DESC");
     else if (at >= 0)
         sql = sql.left(at) + clause;

@@ -24,10 +24,24 @@ QString text(VCursor& cursor, const QString& column)
     return field ? field->GetString() : QString();
 }
 
-// Letter case does not count, by the upper-casing the search writes tables with.
+// The first choices of a helper, in its own order: the order of its rows,
+// in which the whole table would come. A popup of more choices than anyone
+// scrolls through would take the window minutes to fill, and its memory with
+// it; capped without an order, the engine may take any of them, in the order
+// of an index that covers the two columns, say.
+QString choicesQuery(VDatabase& database, const QString& helper, const QString& quotedHelper)
+{
+    QString sql = QStringLiteral("SELECT Display, Actual FROM ") + quotedHelper;
+    if (const std::optional<QString> rowid = database.RowidName(helper))
+        sql += QStringLiteral(" ORDER BY ") + quotedHelper + u'.' + *rowid;
+    return sql + QStringLiteral(" LIMIT ") + QString::number(kMostChoices);
+}
+
+// Letter case does not count, as the search writes tables in capitals: names
+// compared as SQLite compares them.
 bool sameText(const QString& a, const QString& b)
 {
-    return directory::CompareOrderText(directory::OrderText(a), directory::OrderText(b)) == 0;
+    return directory::SameName(a, b);
 }
 
 // A row shows the beginning of a long name or value, as every list does.
@@ -116,13 +130,8 @@ void wnd_Search::LoadSearchPopup(const QString& helper)
         return;
     }
     const std::shared_ptr<VDatabase> database = mServices.Database();
-    // A popup of more choices than anyone scrolls through would take the
-    // window minutes to fill, and its memory with it.
     const VCursorPtr choices =
-        database ? database->SqlSelect(QStringLiteral("SELECT Display, Actual FROM ") + *table
-                                           + QStringLiteral(" LIMIT ") + QString::number(kMostChoices),
-                                       1, 2, 1)
-                 : nullptr;
+        database ? database->SqlSelect(choicesQuery(*database, helper, *table), 1, 2, 1) : nullptr;
     if (mServices.IsDatabaseError() || !choices || !choices->FirstRecord())
         return;
     do {
