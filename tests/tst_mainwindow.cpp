@@ -13,6 +13,7 @@
 #include "app/MenuBar1.h"
 #include "engine/DatabaseEngine.h"
 #include "engine/DirectoryConventions.h"
+#include "platform/Strings.h"
 #include "render/RenderHTML.h"
 #include "tools/DirectoryBuilder.h"
 #include "ui/main/AdjustableDataGrid.h"
@@ -37,6 +38,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace {
@@ -474,19 +476,146 @@ private slots:
         wnd_Main& window = openWindow();
         window._ViewShowAllEntries_Action();
         AdjustableDataGrid& grid = window.DataGrid1();
-        // Rows already shown stay; rows not fetched yet stay empty.
         QCOMPARE(grid.Row(2).CellText(1), QStringLiteral("Baker"));
         QVERIFY(!window.DoSearch(sql));
         QCOMPARE(mDialogs.messages, messages);
         QCOMPARE(mDialogs.dialogs, dialogs);
         // The wait pointer is gone before the message comes up.
         QCOMPARE(mDialogs.pointers, QList<Qt::CursorShape>{Qt::ArrowCursor});
-        QCOMPARE(window.mSQL, sql);
+        // The result shown stays the current one, its statement with it.
+        QCOMPARE(window.mSQL, kDefaultOrder);
         QCOMPARE(window.lbl_NoOfRecords().text(), QStringLiteral("5 Record(s)"));
         QCOMPARE(grid.Rows(), 5);
         QCOMPARE(headers(grid), (QStringList{"Last Name", "First Name", "Town", "Phone", "Photo"}));
-        QCOMPARE(grid.Row(2).CellText(1), QStringLiteral("Baker"));
+        QCOMPARE(firstColumn(grid), (QStringList{"Adams", "Baker", "Baker", "Clark", "Dunn"}));
         QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    // All entries of a directory too long for the rows to be fetched at
+    // once, then a search that finds nothing or fails, answered and left
+    // with Escape: the list shown stays the current result. The rows not
+    // seen yet still come, the count stays, Ctrl+End goes to the last
+    // entry, and a header click sorts that list.
+    void aSearchThatFindsNothingKeepsTheList_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("dialogs");
+        QTest::newRow("finds nothing")
+            << 0 << "Nobody" << QStringList()
+            << QStringList{"Vantorra|No results were found.  Please try another search."};
+        // The directory's search table names a table it does not hold: the
+        // rank finder cannot begin, and the statement fails.
+        QTest::newRow("fails")
+            << 1 << "555" << QStringList{QStringLiteral("Database error while beginning a search of the directory!  Make sure the Vantorra CD is in the CD-Rom Drive.")
+                                         + platform::EndOfLine() + QStringLiteral(" If the problem persists, re-install the Vantorra program, or read Help for information on technical support.")
+                                         + platform::EndOfLine() + QStringLiteral("(Error Number 1)"),
+                                         QStringLiteral("Error retrieving search results.")}
+            << QStringList();
+    }
+    void aSearchThatFindsNothingKeepsTheList()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, value);
+        QFETCH(QStringList, messages);
+        QFETCH(QStringList, dialogs);
+        // Entries 1 to 2000: last names rise with the key, first names fall.
+        constexpr int kEntries = 2000;
+        const QString path = mDir.filePath(QStringLiteral("members-%1.vdb").arg(kEntries));
+        if (!QFileInfo::exists(path)) {
+            directory::DirectoryContent content = DirectoryDisc::Content();
+            directory::BuildTable data{QStringLiteral("DATA"), true, {}, {}};
+            directory::BuildColumn last{QStringLiteral("Last Name"), true, {}};
+            directory::BuildColumn first{QStringLiteral("First Name"), true, {}};
+            directory::BuildColumn phone{QStringLiteral("Phone"), true, {}};
+            // The page's fields.
+            directory::BuildColumn town{QStringLiteral("Town"), false, {}};
+            directory::BuildColumn photo{QStringLiteral("Photo"), false, {}};
+            for (int key = 1; key <= kEntries; ++key) {
+                data.keys.push_back(key);
+                last.values << QStringLiteral("Member %1").arg(key, 4, 10, QLatin1Char('0'));
+                first.values << QStringLiteral("First %1").arg(kEntries + 1 - key, 4, 10, QLatin1Char('0'));
+                phone.values << QStringLiteral("555 %1").arg(key, 4, 10, QLatin1Char('0'));
+                town.values << QStringLiteral("Oslo");
+                photo.values << QString();
+            }
+            data.columns = {last, first, phone, town, photo};
+            content.tables = {data};
+            content.searchFields = {
+                {QStringLiteral("Last Name"), QStringLiteral("EDIT"), QStringLiteral("DATA"), QStringLiteral("Last Name"), {}},
+                {QStringLiteral("Phone"), QStringLiteral("EDIT"), QStringLiteral("DATA"), QStringLiteral("Phone"), {}},
+            };
+            content.helpers.clear();
+            directory::DirectoryBuilder::Build(content, path);
+            // The disc's search table sends the Phone field to a table the
+            // directory does not hold.
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+            const int updated = sqlite3_exec(db, "UPDATE [QSearch] SET [Table] = 'Gone' WHERE [Display] = 'Phone'",
+                                             nullptr, nullptr, nullptr);
+            QCOMPARE(sqlite3_changes(db), 1);
+            sqlite3_close(db);
+            QCOMPARE(updated, SQLITE_OK);
+        }
+        services.mDatabase = std::make_shared<VDatabase>();
+        services.mDatabase->Open(FolderItem(path));
+
+        wnd_Main& window = openWindow();
+        AdjustableDataGrid& grid = window.DataGrid1();
+        int fetched = 0;
+        connect(&grid, &DataGrid::RequestRowData, this, [&fetched] { ++fetched; });
+        Toolbar1& toolbar = window.Toolbar11();
+        QTest::mouseClick(toolbar.widgetForAction(toolbar.ViewShowAllEntries), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(fetched > 0, 30000);
+        QCOMPARE(window.lbl_NoOfRecords().text(), QStringLiteral("2000 Record(s)"));
+        const QString allEntries = window.mSQL;
+        QCOMPARE(allEntries, kDefaultOrder);
+        QVERIFY2(fetched < kEntries / 2, qPrintable(QString::number(fetched)));
+
+        bool answered = false;
+        AnswerNextModal([&](QWidget* modal) {
+            auto* search = qobject_cast<wnd_Search*>(modal);
+            QVERIFY(search);
+            QListWidget* fields = search->lst_SearchOptions;
+            QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(fields->item(field)).center());
+            QTest::mouseClick(search->txt_SearchValue, Qt::LeftButton);
+            QTest::keyClicks(search->txt_SearchValue, value);
+            QTest::keyClick(search->txt_SearchValue, Qt::Key_Return); // "Add To Search", the default button
+            QCOMPARE(search->lst_SearchCriteria->count(), 1);
+            QTest::mouseClick(search->btn_Search, Qt::LeftButton);
+            // Nothing to show: the window stays, and the user leaves it.
+            QVERIFY(search->isVisible());
+            QTest::keyClick(search->focusWidget() ? search->focusWidget() : search, Qt::Key_Escape);
+            answered = true;
+        });
+        QTest::mouseClick(toolbar.widgetForAction(toolbar.ToolItem3), Qt::LeftButton);
+        QVERIFY(answered);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(mDialogs.messages, messages);
+        QCOMPARE(mDialogs.dialogs, dialogs);
+
+        // The list shown is the current result still.
+        QCOMPARE(window.mSQL, allEntries);
+        QCOMPARE(window.lbl_NoOfRecords().text(), QStringLiteral("2000 Record(s)"));
+        QCOMPARE(grid.Rows(), kEntries);
+        QAbstractItemModel& rows = *grid.model();
+        for (const int row : {1, kEntries / 2, kEntries - 1, kEntries})
+            QCOMPARE(rows.index(row - 1, 0).data().toString(), QStringLiteral("Member %1").arg(row, 4, 10, QLatin1Char('0')));
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(grid.FirstSelectedRow(), kEntries, 30000);
+        QCOMPARE(window.mCurrentRecordKey, kEntries);
+        QCOMPARE(rows.index(kEntries - 1, 1).data().toString(), QStringLiteral("First 0001"));
+
+        // A click on First Name sorts the list shown: the last entry first.
+        clickHeader(grid, 2);
+        QCOMPARE(window.mSQL, QStringLiteral("SELECT * FROM [data] ORDER BY [_IFirst|Name]"));
+        QCOMPARE(window.lbl_NoOfRecords().text(), QStringLiteral("2000 Record(s)"));
+        QCOMPARE(rows.index(0, 0).data().toString(), QStringLiteral("Member 2000"));
+        QCOMPARE(rows.index(kEntries - 1, 0).data().toString(), QStringLiteral("Member 0001"));
+        QCOMPARE(mDialogs.messages, messages);
+        QCOMPARE(mDialogs.dialogs, dialogs);
     }
 
     // When the engine reports an error after a statement that found its
