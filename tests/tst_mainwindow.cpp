@@ -25,6 +25,7 @@
 #include "ui/search/wnd_Search.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -34,6 +35,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -337,7 +339,11 @@ private slots:
         const qint64 deciphered = services.AppFish->GroupsDeciphered - before;
         QVERIFY2(deciphered <= 5 * 5 * 126 + 100, qPrintable(QString::number(deciphered)));
         QTRY_VERIFY(!window.lbl_Footnotes().text().isEmpty());
-        QCOMPARE(window.lbl_Footnotes().text(), services.mFootnotes.left(1000) + QChar(0x2026));
+        // The label cuts its first thousand characters again, to its width.
+        QCOMPARE(window.lbl_Footnotes().WholeText(), services.mFootnotes.left(1000) + QChar(0x2026));
+        const QString shown = window.lbl_Footnotes().text();
+        QVERIFY2(shown.size() > 1 && shown.endsWith(QChar(0x2026)) && services.mFootnotes.startsWith(shown.chopped(1)),
+                 qPrintable(shown));
         QCOMPARE(mDialogs.messages, QStringList());
     }
 
@@ -352,14 +358,124 @@ private slots:
         services.mDatabase = std::make_shared<VDatabase>();
         services.mDatabase->Open(FolderItem(path));
         wnd_Main& window = openWindow();
-        window.DataGrid1().resize(100, 100); // too narrow to spread into
+        window.DataGrid1().resize(400, 100); // too narrow to spread into
         QVERIFY(window.DoSearch(QStringLiteral("SELECT * FROM data")));
         AdjustableDataGrid& grid = window.DataGrid1();
         QCOMPARE(headers(grid), (QStringList{"City", "Name", "Street", "Count", "Notes"}));
         const QList<int> widths{grid.ColumnWidth(1), grid.ColumnWidth(2), grid.ColumnWidth(3), grid.ColumnWidth(4),
                                 grid.ColumnWidth(5)};
-        QCOMPARE(widths, (QList<int>{125, 60, 102, 90, 2550}));
+        // The longest cell shown would take 2550 pixels: the column opens as
+        // wide as the view.
+        const int view = grid.ViewportWidth();
+        QVERIFY2(view > 300 && view < 400, qPrintable(QString::number(view)));
+        QCOMPARE(widths, (QList<int>{125, 60, 102, 90, view}));
         QCOMPARE(grid.Row(2).ItemData, 2.0);
+    }
+
+    // A value as long as a paragraph where the window shows a line of it:
+    // a cell, the footnote, the search window's field label and its list of
+    // choices. A label shows what its width holds, cut with an ellipsis; a
+    // column opens no wider than the view, the next column in sight beside
+    // it; the list of choices opens no wider than the search window.
+    void longValuesOnScreen_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("a short value, whole") << 12 << false;
+        QTest::newRow("1,000 characters") << 1000 << true;
+        QTest::newRow("5,000 characters") << 5000 << true;
+    }
+    void longValuesOnScreen()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, cut);
+        const QString value = QStringLiteral("Dunn") + QString(length - 4, u'n');
+        const QString path = mDir.filePath(QStringLiteral("long-%1.vdb").arg(length));
+        if (!QFileInfo::exists(path)) {
+            directory::DirectoryContent content = DirectoryDisc::Content();
+            content.tables[0].columns[0].values[4] = value;
+            content.searchFields[0].display = value;
+            content.helpers[0].choices[1].first = value;
+            directory::DirectoryBuilder::Build(content, path);
+        }
+        services.mDatabase = std::make_shared<VDatabase>();
+        services.mDatabase->Open(FolderItem(path));
+        services.mFootnotes = value;
+        const QChar ellipsis(0x2026);
+        // What a label shows: one line within its width, cut where it says so.
+        auto shows = [&](const QLabel& label, const QString& whole) {
+            const QString text = label.text();
+            QVERIFY2(label.fontMetrics().horizontalAdvance(text) <= label.contentsRect().width(), qPrintable(text));
+            if (cut) {
+                QVERIFY2(text.endsWith(ellipsis), qPrintable(text));
+                QVERIFY(whole.startsWith(text.chopped(1)));
+            } else {
+                QCOMPARE(text, whole);
+            }
+        };
+
+        wnd_Main& window = openWindow();
+        Toolbar1& toolbar = window.Toolbar11();
+        QTest::mouseClick(toolbar.widgetForAction(toolbar.ViewShowAllEntries), Qt::LeftButton);
+        AdjustableDataGrid& grid = window.DataGrid1();
+        QTRY_VERIFY(grid.isVisible());
+        QCOMPARE(grid.Row(5).CellText(1), platform::ShownText(value));
+        const int view = grid.viewport()->width();
+        QVERIFY(grid.ColumnWidth(1) <= view);
+        // The first name stands in sight beside the last name.
+        QVERIFY(grid.columnViewportPosition(1) < view);
+        // Sized for its cells, the column would have been 2550 pixels wide.
+        QVERIFY(grid.ColumnWidth(1) < 2550);
+        QTRY_VERIFY(!window.lbl_Footnotes().text().isEmpty());
+        shows(window.lbl_Footnotes(), value);
+
+        // What the search window shows, taken while it is open; the window
+        // is closed whatever it shows.
+        QString label, labelWhole;
+        int labelRoom = 0, popupWidth = 0, popupBound = 0, buttonWidth = 0, widestChoice = 0;
+        bool popupClosed = false;
+        AnswerNextModal([&](QWidget* modal) {
+            auto* search = qobject_cast<wnd_Search*>(modal);
+            if (search) {
+                QListWidget* fields = search->lst_SearchOptions;
+                QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(fields->item(0)).center());
+                label = search->lbl_SearchField->text();
+                labelWhole = search->lbl_SearchField->WholeText();
+                labelRoom = search->lbl_SearchField->contentsRect().width()
+                    - search->lbl_SearchField->fontMetrics().horizontalAdvance(label);
+                // The field of choices: its list as the user opens it.
+                QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(fields->item(2)).center());
+                QComboBox* choices = search->pop_SearchValue;
+                QTest::mouseClick(choices, Qt::LeftButton);
+                QWidget* popup = choices->view()->window();
+                if (QTest::qWaitFor([popup] { return popup->isVisible(); }, 30000)) {
+                    popupWidth = popup->width();
+                    popupBound = std::min(search->width(), choices->screen()->availableGeometry().width() - 1);
+                    buttonWidth = choices->width();
+                    for (int row = 0; row < choices->count(); ++row)
+                        widestChoice = std::max(widestChoice, choices->view()->fontMetrics().horizontalAdvance(choices->itemText(row)));
+                    QTest::keyClick(choices->view(), Qt::Key_Escape);
+                    popupClosed = QTest::qWaitFor([popup] { return !popup->isVisible(); }, 30000);
+                }
+            }
+            modal->close();
+        });
+        QTest::mouseClick(toolbar.widgetForAction(toolbar.ToolItem3), Qt::LeftButton);
+        QCOMPARE(labelWhole, platform::ShownText(value) + QStringLiteral(" ="));
+        QVERIFY2(labelRoom >= 0, qPrintable(label));
+        if (cut) {
+            QVERIFY2(label.endsWith(ellipsis), qPrintable(label));
+            QVERIFY(labelWhole.startsWith(label.chopped(1)));
+        } else {
+            QCOMPARE(label, labelWhole);
+        }
+        QVERIFY(popupWidth > 0);
+        QVERIFY(popupClosed);
+        QVERIFY2(popupWidth <= popupBound, qPrintable(QStringLiteral("%1 > %2").arg(popupWidth).arg(popupBound)));
+        QVERIFY(popupWidth >= buttonWidth);
+        // A long choice is cut to the list's width.
+        QCOMPARE(widestChoice > popupWidth, cut);
+        QCOMPARE(mDialogs.messages, QStringList());
     }
 
     void spareWidthIsSpread()

@@ -68,7 +68,7 @@ bool wnd_Main::DoSearch(const QString& sql)
     }
     mSQL = sql;
     mCursor = std::move(cursor);
-    lbl_NoOfRecords().setText(QString::number(count) + QStringLiteral(" Record(s)"));
+    lbl_NoOfRecords().SetWholeText(QString::number(count) + QStringLiteral(" Record(s)"));
     if (!IsDatabaseError())
         FillGrid();
     return true;
@@ -133,6 +133,12 @@ void wnd_Main::ResizeGridColumns()
 {
     AdjustableDataGrid& grid = DataGrid1();
     grid.LockDrawing(true);
+    // A column opens no wider than the view: one sized for a long value
+    // would push every other column out of sight. The user can widen it.
+    const int view = grid.ViewportWidth();
+    for (int column = 1; column <= grid.Cols(); ++column)
+        if (grid.ColumnWidth(column) > view)
+            grid.ColumnWidth(column, std::max(view, grid.ColumnMinWidth(column)));
     if (grid.Cols() == 1)
         grid.ColumnWidth(1, grid.width());
     const int width = grid.width();
