@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RowSource.h"
 #include "VCursor.h"
 #include "platform/FolderItem.h"
 
@@ -7,9 +8,10 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Connection;
-class RowSource;
+struct SelectSplit;
 struct SelectPlan;
 
 // A directory database, opened read-only. Nothing done through this class
@@ -54,6 +56,15 @@ public:
     // table or sorted rows to answer: no index served the statement.
     VCursorPtr SqlSelectFew(const QString& sql, const QList<qint64>& parameters, bool* scanned = nullptr);
 
+    // The name by which the rows of `table` (as written, unquoted) are
+    // read by their rowid; none for a table without one (Connection::rowidName).
+    std::optional<QString> RowidName(const QString& table);
+    // The first `units` UTF-16 units of the value of `column` in the row
+    // `rowid` of `table` (names as stored), as GetLeading reads it: a value
+    // megabytes long is read no further than that. None, with ErrNumber and
+    // ErrString set, when it cannot be read.
+    std::optional<QString> LeadingValue(const QString& table, const QString& column, qint64 rowid, qsizetype units);
+
     // 0 after a call that succeeded; otherwise the engine's error number.
     int ErrNumber() const { return mErrNumber; }
     QString ErrString() const { return mErrString; }
@@ -69,6 +80,9 @@ private:
     // memory a failed query like any other.
     VCursorPtr cursorOf(const std::function<Result()>& select);
     Result selectKeyed(SelectPlan& plan);
+    // Where each column of a split's row statement comes from, for reading
+    // a column on its own.
+    std::vector<KeyedRows::ColumnOrigin> originsOf(sqlite3_stmt* row, const SelectSplit& split);
     Result selectStored(const QString& sql);
 
     void clearError();
