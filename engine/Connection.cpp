@@ -186,6 +186,8 @@ std::shared_ptr<Connection> Connection::Open(const FolderItem& file, int& errorN
     }
     if (!holdsOnlyTablesAndIndexes(db, errorNumber, errorText))
         return nullptr;
+    const auto encoding = rowsOf(db, "PRAGMA encoding");
+    connection->mUtf8 = encoding && encoding->size() == 1 && encoding->first().value(0) == QLatin1String("UTF-8");
     connection->mAuthorizer.install(db);
     return connection;
 }

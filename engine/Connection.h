@@ -39,6 +39,9 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     sqlite3* handle() const { return mDb; }
+    // Whether the file keeps its texts in UTF-8, as they are read through
+    // a handle on a value: its bytes as stored.
+    bool StoresUtf8() const { return mUtf8; }
 
     // A statement of that text, prepared at its first use and lent out. Two
     // borrowers of the same text at the same time each get a statement of
@@ -85,6 +88,7 @@ private:
     std::optional<QString> inspectRowidName(const QString& table);
 
     sqlite3* mDb;
+    bool mUtf8 = false;
     StatementPool mStatements;
     PlanCache mPlans;
     ReadOnlyAuthorizer mAuthorizer;

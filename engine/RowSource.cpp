@@ -1,39 +1,43 @@
 #include "RowSource.h"
 
+#include "Connection.h"
+#include "SingleValue.h"
+
 #include <algorithm>
 
-namespace {
-
-// The column's value as text; with `units` of 0 or more, no more than its
-// first `units` UTF-16 units.
-QString columnText(sqlite3_stmt* stmt, int column, qsizetype units = -1)
+KeyedRows::KeyedRows(CachedStatement rowStatement, int tables, std::shared_ptr<const RowidList> rowids,
+                     std::shared_ptr<Connection> connection, std::vector<ColumnOrigin> origins)
+    : mRow(std::move(rowStatement)), mTables(tables), mRowids(std::move(rowids)),
+      mConnection(std::move(connection)), mOrigins(std::move(origins))
 {
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_NULL:
-        return {};
-    case SQLITE_BLOB: {
-        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, column));
-        const qsizetype size = sqlite3_column_bytes(stmt, column);
-        return QString::fromLatin1(bytes, units < 0 ? size : std::min(size, units));
-    }
-    default: {
-        // Integers and reals come back in SQLite's own decimal form.
-        const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-        const qsizetype size = sqlite3_column_bytes(stmt, column);
-        if (units < 0)
-            return QString::fromUtf8(utf8, size);
-        // No UTF-8 sequence gives fewer units than a third of its bytes: the
-        // first `units` units lie within three times as many bytes.
-        return QString::fromUtf8(utf8, std::min(size, units * 3)).left(units);
-    }
-    }
+    mSingles.resize(mOrigins.size());
 }
 
-} // namespace
-
-KeyedRows::KeyedRows(CachedStatement rowStatement, int tables, std::shared_ptr<const RowidList> rowids)
-    : mRow(std::move(rowStatement)), mTables(tables), mRowids(std::move(rowids))
+// The value handles go before the statements and the connection.
+KeyedRows::~KeyedRows()
 {
+    mSingles.clear();
+}
+
+SingleValue* KeyedRows::single(int column)
+{
+    if (!mConnection || column < 0 || size_t(column) >= mOrigins.size())
+        return nullptr;
+    ColumnOrigin& origin = mOrigins[size_t(column)];
+    if (origin.table < 0 || origin.table >= mTables)
+        return nullptr;
+    std::unique_ptr<SingleValue>& made = mSingles[size_t(column)];
+    if (!made) {
+        made = SingleValue::Make(mConnection, origin.tableName, origin.column, origin.rowidName);
+        if (!made)
+            origin.table = -1; // read with its row from now on
+    }
+    return made.get();
+}
+
+qint64 KeyedRows::rowidOf(int column) const
+{
+    return mRowids->at(size_t(mSelected) * size_t(mTables) + size_t(mOrigins[size_t(column)].table));
 }
 
 std::shared_ptr<RowidList> KeyedRows::scan(sqlite3_stmt* identityScan, int tables)
@@ -74,17 +78,39 @@ int KeyedRows::read()
 
 bool KeyedRows::isNull(int column)
 {
+    if (SingleValue* alone = single(column))
+        if (const std::optional<int> type = alone->StorageClass(rowidOf(column)))
+            return *type == SQLITE_NULL;
     return read() != SQLITE_ROW || sqlite3_column_type(mRow.get(), column) == SQLITE_NULL;
 }
 
 QString KeyedRows::text(int column)
 {
-    return read() == SQLITE_ROW ? columnText(mRow.get(), column) : QString();
+    // A number or a NULL is read on its own; a text or a blob is read whole
+    // with its row.
+    if (SingleValue* alone = single(column)) {
+        const std::optional<int> type = alone->StorageClass(rowidOf(column));
+        if (type == SQLITE_NULL)
+            return {};
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+            return alone->Number();
+    }
+    return read() == SQLITE_ROW ? ColumnText(mRow.get(), column) : QString();
 }
 
 QString KeyedRows::leadingText(int column, qsizetype units)
 {
-    return read() == SQLITE_ROW ? columnText(mRow.get(), column, units) : QString();
+    if (SingleValue* alone = single(column)) {
+        const std::optional<int> type = alone->StorageClass(rowidOf(column));
+        if (type == SQLITE_NULL)
+            return {};
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+            return alone->Number(units);
+        if (type)
+            if (std::optional<QString> leading = alone->Leading(rowidOf(column), *type, units))
+                return *leading;
+    }
+    return read() == SQLITE_ROW ? ColumnText(mRow.get(), column, units) : QString();
 }
 
 double KeyedRows::bytesPerRow() const
@@ -100,7 +126,7 @@ bool StoredRows::load(sqlite3_stmt* stmt)
         for (int c = 0; c < mColumns; ++c) {
             Value value;
             value.null = sqlite3_column_type(stmt, c) == SQLITE_NULL;
-            value.text = columnText(stmt, c);
+            value.text = ColumnText(stmt, c);
             mValues.push_back(std::move(value));
         }
         ++mCount;

@@ -174,6 +174,7 @@ std::optional<SelectSplit> SplitSelect(const QString& sql, const RowidNameLookup
     // name when there is none) and its rowid's name.
     QVarLengthArray<QStringView, 8> references;
     QVarLengthArray<QString, 8> rowids;
+    std::vector<QString> tableNames;
     qsizetype item = from + 1;
     while (item < fromEnd) {
         qsizetype end = item;
@@ -189,10 +190,12 @@ std::optional<SelectSplit> SplitSelect(const QString& sql, const RowidNameLookup
             references << text(tokens[item + 2]);
         else
             return std::nullopt;
-        const std::optional<QString> rowid = rowidName(unquoted(text(tokens[item])));
+        QString table = unquoted(text(tokens[item]));
+        const std::optional<QString> rowid = rowidName(table);
         if (!rowid)
             return std::nullopt;
         rowids << *rowid;
+        tableNames.push_back(std::move(table));
         item = end + 1;
         if (end < fromEnd && item >= fromEnd)
             return std::nullopt; // a trailing comma
@@ -216,6 +219,7 @@ std::optional<SelectSplit> SplitSelect(const QString& sql, const RowidNameLookup
 
     SelectSplit split;
     split.tables = int(references.size());
+    split.tableNames = std::move(tableNames);
     auto appendParameter = [](QString& to, size_t number) {
         char16_t digits[20];
         int count = 0;

@@ -34,6 +34,9 @@ struct SelectSplit {
     std::vector<SqlValue> identityValues; // for ?1, ?2, ... of the identity scan
     QString rowSql;
     int tables = 0;
+    // The name of each table of the FROM list, unquoted, in the order of
+    // the row fetch's parameters.
+    std::vector<QString> tableNames;
 };
 
 using RowidNameLookup = std::function<std::optional<QString>(const QString& table)>;

@@ -1,9 +1,11 @@
 #include "VDatabase.h"
 
 #include "Connection.h"
+#include "DirectoryConventions.h"
 #include "DatabaseEngine.h"
 #include "RowSource.h"
 #include "SelectRewriter.h"
+#include "SingleValue.h"
 #include "platform/RuntimeException.h"
 
 #include <QRegularExpression>
@@ -160,9 +162,75 @@ VCursorPtr VDatabase::SqlSelectFew(const QString& sql, const QList<qint64>& para
     });
 }
 
+std::vector<KeyedRows::ColumnOrigin> VDatabase::originsOf(sqlite3_stmt* row, const SelectSplit& split)
+{
+    std::vector<KeyedRows::ColumnOrigin> origins(size_t(sqlite3_column_count(row)));
+    for (int c = 0; c < int(origins.size()); ++c) {
+        const char* database = sqlite3_column_database_name(row, c);
+        const char* table = sqlite3_column_table_name(row, c);
+        const char* column = sqlite3_column_origin_name(row, c);
+        if (!database || !table || !column || qstrcmp(database, "main") != 0)
+            continue;
+        KeyedRows::ColumnOrigin& origin = origins[size_t(c)];
+        origin.tableName = QString::fromUtf8(table);
+        origin.column = QString::fromUtf8(column);
+        // The table must stand once in the FROM list: its rowid is then the
+        // row's.
+        int found = -1;
+        for (int t = 0; t < int(split.tableNames.size()); ++t) {
+            if (!directory::SameName(split.tableNames[size_t(t)], origin.tableName))
+                continue;
+            found = found < 0 ? t : -2;
+        }
+        if (found < 0)
+            continue;
+        const std::optional<QString> rowid = mConnection->rowidName(split.tableNames[size_t(found)]);
+        if (!rowid)
+            continue;
+        origin.table = found;
+        origin.rowidName = *rowid;
+    }
+    return origins;
+}
+
 std::optional<QString> VDatabase::RowidName(const QString& table)
 {
     return mConnection ? mConnection->rowidName(table) : std::nullopt;
+}
+
+std::optional<QString> VDatabase::LeadingValue(const QString& table, const QString& column, qint64 rowid,
+                                               qsizetype units)
+{
+    clearError();
+    if (!mConnection) {
+        fail(SQLITE_MISUSE, QStringLiteral("the database is not open"));
+        return std::nullopt;
+    }
+    const std::optional<QString> rowidName = mConnection->rowidName(table);
+    if (!rowidName) {
+        fail(SQLITE_ERROR, QStringLiteral("no such table: ") + table);
+        return std::nullopt;
+    }
+    if (const std::unique_ptr<SingleValue> value = SingleValue::Make(mConnection, table, column, *rowidName)) {
+        if (const std::optional<int> type = value->StorageClass(rowid)) {
+            if (*type == SQLITE_NULL)
+                return QString();
+            if (*type == SQLITE_INTEGER || *type == SQLITE_FLOAT)
+                return value->Number(units);
+            if (std::optional<QString> leading = value->Leading(rowid, *type, units))
+                return leading;
+        }
+    }
+    // Where no handle reads it, the value is read as a statement reads it.
+    auto quoted = [](const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; };
+    const VCursorPtr row = SqlSelectFew(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1")
+                                            .arg(quoted(column), quoted(table), quoted(*rowidName)),
+                                        {rowid});
+    if (!row)
+        return std::nullopt;
+    if (!row->RecordCount())
+        return QString();
+    return units < 0 ? row->Field(1)->GetString() : row->Field(1)->GetLeading(units);
 }
 
 VDatabase::Result VDatabase::selectKeyed(SelectPlan& plan)
@@ -198,7 +266,9 @@ VDatabase::Result VDatabase::selectKeyed(SelectPlan& plan)
     }
     Result result;
     result.columns = row.columns();
-    auto rows = std::make_unique<KeyedRows>(std::move(row), split.tables, std::move(rowids));
+    std::vector<KeyedRows::ColumnOrigin> origins = originsOf(row.get(), split);
+    auto rows = std::make_unique<KeyedRows>(std::move(row), split.tables, std::move(rowids), mConnection,
+                                            std::move(origins));
     // The cursor stands on its first record: a record that cannot be read
     // fails the query, as it would if the statement ran as written.
     if (rows->count() > 0) {

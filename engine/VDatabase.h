@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RowSource.h"
 #include "VCursor.h"
 #include "platform/FolderItem.h"
 
@@ -10,7 +11,7 @@
 #include <optional>
 
 class Connection;
-class RowSource;
+struct SelectSplit;
 struct SelectPlan;
 
 // A directory database, opened read-only. Nothing done through this class
@@ -61,6 +62,12 @@ public:
     // names, a table that is not there, or no open directory.
     std::optional<QString> RowidName(const QString& table);
 
+    // The first `units` UTF-16 units (the whole value with `units` below 0) of the value of `column` in the row
+    // `rowid` of `table` (names as stored), as GetLeading reads it: a value
+    // megabytes long is read no further than that. None, with ErrNumber and
+    // ErrString set, when it cannot be read.
+    std::optional<QString> LeadingValue(const QString& table, const QString& column, qint64 rowid, qsizetype units);
+
     // 0 after a call that succeeded; otherwise the engine's error number.
     int ErrNumber() const { return mErrNumber; }
     QString ErrString() const { return mErrString; }
@@ -76,6 +83,9 @@ private:
     // memory a failed query like any other.
     VCursorPtr cursorOf(const std::function<Result()>& select);
     Result selectKeyed(SelectPlan& plan);
+    // Where each column of a split's row statement comes from, for reading
+    // a column on its own.
+    std::vector<KeyedRows::ColumnOrigin> originsOf(sqlite3_stmt* row, const SelectSplit& split);
     Result selectStored(const QString& sql);
 
     void clearError();

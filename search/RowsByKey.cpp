@@ -65,14 +65,16 @@ struct Columns {
 // table's size and the index's spread, where asked for the first row in the
 // key's order it may choose to read and sort the whole table. The greatest
 // key is asked for as such, for the same reason. Both bind the bounds of
-// the keys that take part, the parameters ?1 and ?2 of keyCondition; the
-// seek binds how much of the value it reads as ?3.
+// the keys that take part, the parameters ?1 and ?2 of keyCondition; a
+// seek that cuts the value itself binds how much of it it reads as ?3.
 class IndexSeeks final : public RowsByKey {
 public:
     // `columns` names the field and its key for the result, `key` the key
     // for the conditions.
+    // With `valueTable`, the seeks' value column holds the row's rowid, and
+    // the value is read from that table by it.
     IndexSeeks(VDatabase& database, const QString& table, const QString& columns, const QString& key,
-               const QString& field, const QString& keyColumn, qsizetype storedUnits)
+               const QString& field, const QString& keyColumn, qsizetype storedUnits, const QString& valueTable)
         : mDatabase(database),
           mFrom(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + key
                 + QStringLiteral(" = (SELECT min(") + key + QStringLiteral(") FROM ") + table + QStringLiteral(" WHERE ")
@@ -81,6 +83,7 @@ public:
                     + keyCondition(key, QStringLiteral("?1"), QStringLiteral("?2"))),
           mField(field),
           mKeyColumn(keyColumn),
+          mValueTable(valueTable),
           mUnits(storedUnits)
     {
     }
@@ -121,12 +124,12 @@ public:
     }
 
 private:
-    // The seek's parameters: the keys from `key` on, and, where the seek
-    // cuts the value, how many units of it to read.
+    // The seek's parameters: the keys from `key` on, and, where the
+    // statement itself cuts the value, how many units of it to read.
     QList<qint64> parameters(qint64 key, qsizetype units) const
     {
         QList<qint64> bound{std::max(key, -kKeyLimit), kKeyLimit};
-        if (mUnits >= 0)
+        if (mUnits >= 0 && mValueTable.isEmpty())
             bound << (units < 0 ? kKeyLimit : units);
         return bound;
     }
@@ -140,11 +143,17 @@ private:
         const Columns columns(*rows, mField, mKeyColumn, units);
         if (rows->RecordCount() == 0)
             return std::nullopt;
-        return columns.row();
+        if (mValueTable.isEmpty())
+            return columns.row();
+        const std::optional<QString> stored
+            = mDatabase.LeadingValue(mValueTable, mField, columns.value->GetString().toLongLong(), units);
+        if (!stored)
+            throw RuntimeException(mDatabase.ErrString());
+        return Row{searchKey(columns.key->GetString()), *stored};
     }
 
     VDatabase& mDatabase;
-    const QString mFrom, mGreatest, mField, mKeyColumn;
+    const QString mFrom, mGreatest, mField, mKeyColumn, mValueTable;
     const qsizetype mUnits;
     std::optional<std::optional<Row>> mFirst; // the first row, sought by served() and not yet asked for
 };
@@ -219,12 +228,20 @@ std::unique_ptr<RowsByKey> RowsByKey::open(VDatabase& database, const QString& t
     const std::optional<QString> quotedKeyColumn = directory::QuoteName(keyColumn);
     if (!quotedTable || !quotedKey || !quotedField || !quotedKeyColumn)
         throw RuntimeException(QStringLiteral("The table or column name cannot be written into a statement."));
-    // A seek's row is copied out whole: the statement itself cuts the value,
-    // to as many characters as units are wanted (a stored value's characters
-    // are one unit each), under the field's own name.
-    const QString value = storedUnits < 0 ? *quotedField : QStringLiteral("substr(%1, 1, ?3) AS %1").arg(*quotedField);
+    // A seek's row is copied out whole, so it names the row by its rowid,
+    // under the field's own name, and the value's beginning is read from
+    // the table no further than wanted: a probe of a value megabytes long
+    // reads a few kilobytes. Where the table has no rowid to name it by, the
+    // statement itself cuts the value, to as many characters as units are
+    // wanted (a stored value's characters are one unit each).
+    const std::optional<QString> rowid = storedUnits < 0 ? std::nullopt : database.RowidName(table);
+    const std::optional<QString> quotedRowid = rowid ? directory::QuoteName(*rowid) : std::nullopt;
+    const QString value = storedUnits < 0 ? *quotedField
+        : quotedRowid                     ? QStringLiteral("%1 AS %2").arg(*quotedRowid, *quotedField)
+                                          : QStringLiteral("substr(%1, 1, ?3) AS %1").arg(*quotedField);
     auto seeks = std::make_unique<IndexSeeks>(database, *quotedTable, value + QStringLiteral(", ") + *quotedKeyColumn,
-                                              *quotedKey, field, keyColumn, storedUnits);
+                                              *quotedKey, field, keyColumn, storedUnits,
+                                              quotedRowid ? table : QString());
     if (seeks->served())
         return seeks;
     return std::make_unique<OrderedRead>(database, *quotedTable, *quotedKey, field, keyColumn, storedUnits);

@@ -667,6 +667,47 @@ private slots:
         QCOMPARE(cursor->BytesPerRecord(), 4.0);
     }
 
+    // A value's beginning is read no further than it goes, and a column on
+    // its own without the rest of its row. Where the end of a long value is
+    // lost (wiped, as on a damaged copy), its beginning and
+    // the number beside it are read all the same: as the grid reads a row,
+    // and as the search reads a value by its row.
+    void aValuesBeginningIsReadAlone()
+    {
+        const QString path = mDir.filePath(QStringLiteral("cut.vdb"));
+        QVERIFY(writeSqlFixture(path, QStringLiteral("PRAGMA page_size = 4096;"
+                                                     "CREATE TABLE DATA (_IKEY INTEGER, Note TEXT, Town TEXT);"
+                                                     "INSERT INTO DATA VALUES (1, 'short', 'Oslo'),"
+                                                     "(2, 'Dunn' || replace(hex(zeroblob(1000000)), '0', 'n'), 'Lima');")));
+        // The last pages of the file, the end of the long value and the
+        // town after it, are wiped.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(file.size() - 8 * 4096));
+        QCOMPARE(file.write(QByteArray(8 * 4096, '\0')), qint64(8 * 4096));
+        file.close();
+        VDatabase db;
+        db.Open(FolderItem(path));
+        QCOMPARE(db.ErrNumber(), 0);
+        const VCursorPtr cursor = db.SqlSelect(QStringLiteral("SELECT * FROM [DATA] ORDER BY [_IKEY]"));
+        QVERIFY2(cursor, qPrintable(db.ErrString()));
+        QVERIFY(cursor->Position(2));
+        const QString beginning = QStringLiteral("Dunn") + QString(96, u'n');
+        QCOMPARE(cursor->Field(QStringLiteral("Note"))->GetLeading(100), beginning);
+        QCOMPARE(cursor->Field(QStringLiteral("_IKEY"))->GetString(), QStringLiteral("2"));
+        QVERIFY(!cursor->Field(QStringLiteral("_IKEY"))->IsNull());
+        // Read whole, the value cannot be, nor its row.
+        QCOMPARE(cursor->Field(QStringLiteral("Note"))->GetString(), QString());
+        QCOMPARE(cursor->Field(QStringLiteral("Town"))->GetString(), QString());
+        // The first row is whole.
+        QVERIFY(cursor->Position(1));
+        QCOMPARE(cursor->Field(QStringLiteral("Note"))->GetLeading(100), QStringLiteral("short"));
+        QCOMPARE(cursor->Field(QStringLiteral("Town"))->GetString(), QStringLiteral("Oslo"));
+        QCOMPARE(db.LeadingValue(QStringLiteral("DATA"), QStringLiteral("Note"), 2, 100), std::optional<QString>(beginning));
+        QCOMPARE(db.LeadingValue(QStringLiteral("data"), QStringLiteral("_IKEY"), 2, 100), std::optional<QString>(QStringLiteral("2")));
+        QCOMPARE(db.ErrNumber(), 0);
+    }
+
     // A file may hold what no directory does; none of it may hold the
     // program. Each such query fails as a query, with the engine's error.
     void hostileFilesFailAsQueries_data()

@@ -13,6 +13,7 @@
 #include "app/MenuBar1.h"
 #include "engine/DatabaseEngine.h"
 #include "engine/DirectoryConventions.h"
+#include "platform/Strings.h"
 #include "render/RenderHTML.h"
 #include "tools/DirectoryBuilder.h"
 #include "ui/main/AdjustableDataGrid.h"
@@ -24,6 +25,7 @@
 #include "ui/search/wnd_Search.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -33,10 +35,12 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace {
@@ -335,7 +339,11 @@ private slots:
         const qint64 deciphered = services.AppFish->GroupsDeciphered - before;
         QVERIFY2(deciphered <= 5 * 5 * 126 + 100, qPrintable(QString::number(deciphered)));
         QTRY_VERIFY(!window.lbl_Footnotes().text().isEmpty());
-        QCOMPARE(window.lbl_Footnotes().text(), services.mFootnotes.left(1000) + QChar(0x2026));
+        // The label cuts its first thousand characters again, to its width.
+        QCOMPARE(window.lbl_Footnotes().WholeText(), services.mFootnotes.left(1000) + QChar(0x2026));
+        const QString shown = window.lbl_Footnotes().text();
+        QVERIFY2(shown.size() > 1 && shown.endsWith(QChar(0x2026)) && services.mFootnotes.startsWith(shown.chopped(1)),
+                 qPrintable(shown));
         QCOMPARE(mDialogs.messages, QStringList());
     }
 
@@ -350,14 +358,124 @@ private slots:
         services.mDatabase = std::make_shared<VDatabase>();
         services.mDatabase->Open(FolderItem(path));
         wnd_Main& window = openWindow();
-        window.DataGrid1().resize(100, 100); // too narrow to spread into
+        window.DataGrid1().resize(400, 100); // too narrow to spread into
         QVERIFY(window.DoSearch(QStringLiteral("SELECT * FROM data")));
         AdjustableDataGrid& grid = window.DataGrid1();
         QCOMPARE(headers(grid), (QStringList{"City", "Name", "Street", "Count", "Notes"}));
         const QList<int> widths{grid.ColumnWidth(1), grid.ColumnWidth(2), grid.ColumnWidth(3), grid.ColumnWidth(4),
                                 grid.ColumnWidth(5)};
-        QCOMPARE(widths, (QList<int>{125, 60, 102, 90, 2550}));
+        // The longest cell shown would take 2550 pixels: the column opens as
+        // wide as the view.
+        const int view = grid.ViewportWidth();
+        QVERIFY2(view > 300 && view < 400, qPrintable(QString::number(view)));
+        QCOMPARE(widths, (QList<int>{125, 60, 102, 90, view}));
         QCOMPARE(grid.Row(2).ItemData, 2.0);
+    }
+
+    // A value as long as a paragraph where the window shows a line of it:
+    // a cell, the footnote, the search window's field label and its list of
+    // choices. A label shows what its width holds, cut with an ellipsis; a
+    // column opens no wider than the view, the next column in sight beside
+    // it; the list of choices opens no wider than the search window.
+    void longValuesOnScreen_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("a short value, whole") << 12 << false;
+        QTest::newRow("1,000 characters") << 1000 << true;
+        QTest::newRow("5,000 characters") << 5000 << true;
+    }
+    void longValuesOnScreen()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, cut);
+        const QString value = QStringLiteral("Dunn") + QString(length - 4, u'n');
+        const QString path = mDir.filePath(QStringLiteral("long-%1.vdb").arg(length));
+        if (!QFileInfo::exists(path)) {
+            directory::DirectoryContent content = DirectoryDisc::Content();
+            content.tables[0].columns[0].values[4] = value;
+            content.searchFields[0].display = value;
+            content.helpers[0].choices[1].first = value;
+            directory::DirectoryBuilder::Build(content, path);
+        }
+        services.mDatabase = std::make_shared<VDatabase>();
+        services.mDatabase->Open(FolderItem(path));
+        services.mFootnotes = value;
+        const QChar ellipsis(0x2026);
+        // What a label shows: one line within its width, cut where it says so.
+        auto shows = [&](const QLabel& label, const QString& whole) {
+            const QString text = label.text();
+            QVERIFY2(label.fontMetrics().horizontalAdvance(text) <= label.contentsRect().width(), qPrintable(text));
+            if (cut) {
+                QVERIFY2(text.endsWith(ellipsis), qPrintable(text));
+                QVERIFY(whole.startsWith(text.chopped(1)));
+            } else {
+                QCOMPARE(text, whole);
+            }
+        };
+
+        wnd_Main& window = openWindow();
+        Toolbar1& toolbar = window.Toolbar11();
+        QTest::mouseClick(toolbar.widgetForAction(toolbar.ViewShowAllEntries), Qt::LeftButton);
+        AdjustableDataGrid& grid = window.DataGrid1();
+        QTRY_VERIFY(grid.isVisible());
+        QCOMPARE(grid.Row(5).CellText(1), platform::ShownText(value));
+        const int view = grid.viewport()->width();
+        QVERIFY(grid.ColumnWidth(1) <= view);
+        // The first name stands in sight beside the last name.
+        QVERIFY(grid.columnViewportPosition(1) < view);
+        // Sized for its cells, the column would have been 2550 pixels wide.
+        QVERIFY(grid.ColumnWidth(1) < 2550);
+        QTRY_VERIFY(!window.lbl_Footnotes().text().isEmpty());
+        shows(window.lbl_Footnotes(), value);
+
+        // What the search window shows, taken while it is open; the window
+        // is closed whatever it shows.
+        QString label, labelWhole;
+        int labelRoom = 0, popupWidth = 0, popupBound = 0, buttonWidth = 0, widestChoice = 0;
+        bool popupClosed = false;
+        AnswerNextModal([&](QWidget* modal) {
+            auto* search = qobject_cast<wnd_Search*>(modal);
+            if (search) {
+                QListWidget* fields = search->lst_SearchOptions;
+                QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(fields->item(0)).center());
+                label = search->lbl_SearchField->text();
+                labelWhole = search->lbl_SearchField->WholeText();
+                labelRoom = search->lbl_SearchField->contentsRect().width()
+                    - search->lbl_SearchField->fontMetrics().horizontalAdvance(label);
+                // The field of choices: its list as the user opens it.
+                QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(fields->item(2)).center());
+                QComboBox* choices = search->pop_SearchValue;
+                QTest::mouseClick(choices, Qt::LeftButton);
+                QWidget* popup = choices->view()->window();
+                if (QTest::qWaitFor([popup] { return popup->isVisible(); }, 30000)) {
+                    popupWidth = popup->width();
+                    popupBound = std::min(search->width(), choices->screen()->availableGeometry().width() - 1);
+                    buttonWidth = choices->width();
+                    for (int row = 0; row < choices->count(); ++row)
+                        widestChoice = std::max(widestChoice, choices->view()->fontMetrics().horizontalAdvance(choices->itemText(row)));
+                    QTest::keyClick(choices->view(), Qt::Key_Escape);
+                    popupClosed = QTest::qWaitFor([popup] { return !popup->isVisible(); }, 30000);
+                }
+            }
+            modal->close();
+        });
+        QTest::mouseClick(toolbar.widgetForAction(toolbar.ToolItem3), Qt::LeftButton);
+        QCOMPARE(labelWhole, platform::ShownText(value) + QStringLiteral(" ="));
+        QVERIFY2(labelRoom >= 0, qPrintable(label));
+        if (cut) {
+            QVERIFY2(label.endsWith(ellipsis), qPrintable(label));
+            QVERIFY(labelWhole.startsWith(label.chopped(1)));
+        } else {
+            QCOMPARE(label, labelWhole);
+        }
+        QVERIFY(popupWidth > 0);
+        QVERIFY(popupClosed);
+        QVERIFY2(popupWidth <= popupBound, qPrintable(QStringLiteral("%1 > %2").arg(popupWidth).arg(popupBound)));
+        QVERIFY(popupWidth >= buttonWidth);
+        // A long choice is cut to the list's width.
+        QCOMPARE(widestChoice > popupWidth, cut);
+        QCOMPARE(mDialogs.messages, QStringList());
     }
 
     void spareWidthIsSpread()
@@ -474,19 +592,146 @@ private slots:
         wnd_Main& window = openWindow();
         window._ViewShowAllEntries_Action();
         AdjustableDataGrid& grid = window.DataGrid1();
-        // Rows already shown stay; rows not fetched yet stay empty.
         QCOMPARE(grid.Row(2).CellText(1), QStringLiteral("Baker"));
         QVERIFY(!window.DoSearch(sql));
         QCOMPARE(mDialogs.messages, messages);
         QCOMPARE(mDialogs.dialogs, dialogs);
         // The wait pointer is gone before the message comes up.
         QCOMPARE(mDialogs.pointers, QList<Qt::CursorShape>{Qt::ArrowCursor});
-        QCOMPARE(window.mSQL, sql);
+        // The result shown stays the current one, its statement with it.
+        QCOMPARE(window.mSQL, kDefaultOrder);
         QCOMPARE(window.lbl_NoOfRecords().text(), QStringLiteral("5 Record(s)"));
         QCOMPARE(grid.Rows(), 5);
         QCOMPARE(headers(grid), (QStringList{"Last Name", "First Name", "Town", "Phone", "Photo"}));
-        QCOMPARE(grid.Row(2).CellText(1), QStringLiteral("Baker"));
+        QCOMPARE(firstColumn(grid), (QStringList{"Adams", "Baker", "Baker", "Clark", "Dunn"}));
         QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    // All entries of a directory too long for the rows to be fetched at
+    // once, then a search that finds nothing or fails, answered and left
+    // with Escape: the list shown stays the current result. The rows not
+    // seen yet still come, the count stays, Ctrl+End goes to the last
+    // entry, and a header click sorts that list.
+    void aSearchThatFindsNothingKeepsTheList_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("dialogs");
+        QTest::newRow("finds nothing")
+            << 0 << "Nobody" << QStringList()
+            << QStringList{"Vantorra|No results were found.  Please try another search."};
+        // The directory's search table names a table it does not hold: the
+        // rank finder cannot begin, and the statement fails.
+        QTest::newRow("fails")
+            << 1 << "555" << QStringList{QStringLiteral("Database error while beginning a search of the directory!  Make sure the Vantorra CD is in the CD-Rom Drive.")
+                                         + platform::EndOfLine() + QStringLiteral(" If the problem persists, re-install the Vantorra program, or read Help for information on technical support.")
+                                         + platform::EndOfLine() + QStringLiteral("(Error Number 1)"),
+                                         QStringLiteral("Error retrieving search results.")}
+            << QStringList();
+    }
+    void aSearchThatFindsNothingKeepsTheList()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, value);
+        QFETCH(QStringList, messages);
+        QFETCH(QStringList, dialogs);
+        // Entries 1 to 2000: last names rise with the key, first names fall.
+        constexpr int kEntries = 2000;
+        const QString path = mDir.filePath(QStringLiteral("members-%1.vdb").arg(kEntries));
+        if (!QFileInfo::exists(path)) {
+            directory::DirectoryContent content = DirectoryDisc::Content();
+            directory::BuildTable data{QStringLiteral("DATA"), true, {}, {}};
+            directory::BuildColumn last{QStringLiteral("Last Name"), true, {}};
+            directory::BuildColumn first{QStringLiteral("First Name"), true, {}};
+            directory::BuildColumn phone{QStringLiteral("Phone"), true, {}};
+            // The page's fields.
+            directory::BuildColumn town{QStringLiteral("Town"), false, {}};
+            directory::BuildColumn photo{QStringLiteral("Photo"), false, {}};
+            for (int key = 1; key <= kEntries; ++key) {
+                data.keys.push_back(key);
+                last.values << QStringLiteral("Member %1").arg(key, 4, 10, QLatin1Char('0'));
+                first.values << QStringLiteral("First %1").arg(kEntries + 1 - key, 4, 10, QLatin1Char('0'));
+                phone.values << QStringLiteral("555 %1").arg(key, 4, 10, QLatin1Char('0'));
+                town.values << QStringLiteral("Oslo");
+                photo.values << QString();
+            }
+            data.columns = {last, first, phone, town, photo};
+            content.tables = {data};
+            content.searchFields = {
+                {QStringLiteral("Last Name"), QStringLiteral("EDIT"), QStringLiteral("DATA"), QStringLiteral("Last Name"), {}},
+                {QStringLiteral("Phone"), QStringLiteral("EDIT"), QStringLiteral("DATA"), QStringLiteral("Phone"), {}},
+            };
+            content.helpers.clear();
+            directory::DirectoryBuilder::Build(content, path);
+            // The disc's search table sends the Phone field to a table the
+            // directory does not hold.
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+            const int updated = sqlite3_exec(db, "UPDATE [QSearch] SET [Table] = 'Gone' WHERE [Display] = 'Phone'",
+                                             nullptr, nullptr, nullptr);
+            QCOMPARE(sqlite3_changes(db), 1);
+            sqlite3_close(db);
+            QCOMPARE(updated, SQLITE_OK);
+        }
+        services.mDatabase = std::make_shared<VDatabase>();
+        services.mDatabase->Open(FolderItem(path));
+
+        wnd_Main& window = openWindow();
+        AdjustableDataGrid& grid = window.DataGrid1();
+        int fetched = 0;
+        connect(&grid, &DataGrid::RequestRowData, this, [&fetched] { ++fetched; });
+        Toolbar1& toolbar = window.Toolbar11();
+        QTest::mouseClick(toolbar.widgetForAction(toolbar.ViewShowAllEntries), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(fetched > 0, 30000);
+        QCOMPARE(window.lbl_NoOfRecords().text(), QStringLiteral("2000 Record(s)"));
+        const QString allEntries = window.mSQL;
+        QCOMPARE(allEntries, kDefaultOrder);
+        QVERIFY2(fetched < kEntries / 2, qPrintable(QString::number(fetched)));
+
+        bool answered = false;
+        AnswerNextModal([&](QWidget* modal) {
+            auto* search = qobject_cast<wnd_Search*>(modal);
+            QVERIFY(search);
+            QListWidget* fields = search->lst_SearchOptions;
+            QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(fields->item(field)).center());
+            QTest::mouseClick(search->txt_SearchValue, Qt::LeftButton);
+            QTest::keyClicks(search->txt_SearchValue, value);
+            QTest::keyClick(search->txt_SearchValue, Qt::Key_Return); // "Add To Search", the default button
+            QCOMPARE(search->lst_SearchCriteria->count(), 1);
+            QTest::mouseClick(search->btn_Search, Qt::LeftButton);
+            // Nothing to show: the window stays, and the user leaves it.
+            QVERIFY(search->isVisible());
+            QTest::keyClick(search->focusWidget() ? search->focusWidget() : search, Qt::Key_Escape);
+            answered = true;
+        });
+        QTest::mouseClick(toolbar.widgetForAction(toolbar.ToolItem3), Qt::LeftButton);
+        QVERIFY(answered);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(mDialogs.messages, messages);
+        QCOMPARE(mDialogs.dialogs, dialogs);
+
+        // The list shown is the current result still.
+        QCOMPARE(window.mSQL, allEntries);
+        QCOMPARE(window.lbl_NoOfRecords().text(), QStringLiteral("2000 Record(s)"));
+        QCOMPARE(grid.Rows(), kEntries);
+        QAbstractItemModel& rows = *grid.model();
+        for (const int row : {1, kEntries / 2, kEntries - 1, kEntries})
+            QCOMPARE(rows.index(row - 1, 0).data().toString(), QStringLiteral("Member %1").arg(row, 4, 10, QLatin1Char('0')));
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(grid.FirstSelectedRow(), kEntries, 30000);
+        QCOMPARE(window.mCurrentRecordKey, kEntries);
+        QCOMPARE(rows.index(kEntries - 1, 1).data().toString(), QStringLiteral("First 0001"));
+
+        // A click on First Name sorts the list shown: the last entry first.
+        clickHeader(grid, 2);
+        QCOMPARE(window.mSQL, QStringLiteral("SELECT * FROM [data] ORDER BY [_IFirst|Name]"));
+        QCOMPARE(window.lbl_NoOfRecords().text(), QStringLiteral("2000 Record(s)"));
+        QCOMPARE(rows.index(0, 0).data().toString(), QStringLiteral("Member 2000"));
+        QCOMPARE(rows.index(kEntries - 1, 0).data().toString(), QStringLiteral("Member 0001"));
+        QCOMPARE(mDialogs.messages, messages);
+        QCOMPARE(mDialogs.dialogs, dialogs);
     }
 
     // When the engine reports an error after a statement that found its

@@ -302,7 +302,11 @@ private slots:
         std::unique_ptr<wnd_Search> w(open());
         const QString name = QStringLiteral("Kind") + QString(996, u'd') + QChar(0x2026);
         QCOMPARE(w->lst_SearchOptions->item(0)->text(), name);
-        QCOMPARE(w->lbl_SearchField->text(), name + QStringLiteral(" ="));
+        QCOMPARE(w->lbl_SearchField->WholeText(), name + QStringLiteral(" ="));
+        // The label shows as much as its width holds, and the ellipsis.
+        const QString shown = w->lbl_SearchField->text();
+        QVERIFY2(shown.endsWith(QChar(0x2026)) && name.startsWith(shown.chopped(1)), qPrintable(shown));
+        QVERIFY(w->lbl_SearchField->fontMetrics().horizontalAdvance(shown) <= w->lbl_SearchField->contentsRect().width());
         QCOMPARE(w->pop_SearchValue->itemText(0), QStringLiteral("Home") + QString(996, u'h') + QChar(0x2026));
         act(*w, QStringLiteral("choose 0"));
         act(*w, QStringLiteral("add"));

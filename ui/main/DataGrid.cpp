@@ -233,6 +233,12 @@ void DataGrid::ColumnWidth(int column, int width)
         horizontalHeader()->resizeSection(column - 1, std::max(0, width));
 }
 
+int DataGrid::ViewportWidth() const
+{
+    // The viewport itself is laid out only when a shown grid is resized.
+    return maximumViewportSize().width();
+}
+
 int DataGrid::ColumnMinWidth(int column) const
 {
     return mMinWidths.value(column - 1);

@@ -46,6 +46,10 @@ public:
     int ColumnWidth(int column) const;
     void ColumnWidth(int column, int width);
     int ColumnMinWidth(int column) const;
+    // The width the rows are shown in: the grid's own width less its frame
+    // and its vertical scroll bar. It follows the grid's size at once, also
+    // while the grid is hidden.
+    int ViewportWidth() const;
     void ColumnMinWidth(int column, int width);
 
     // Row `row`, filled first when it has not been yet.

@@ -45,9 +45,9 @@ public:
     QSize sizeHint() const override { return {kDesignWidth, kDesignHeight}; }
 };
 
-QLabel* statusLabel(QWidget* parent, const QString& name)
+ElidingLabel* statusLabel(QWidget* parent, const QString& name)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new ElidingLabel(parent);
     label->setObjectName(name);
     // Small enough for its text to stand whole in the 12-pixel strip,
     // accents above capitals and the tails of g, j, p, q and y included.

@@ -7,6 +7,7 @@
 #include "platform/FolderItem.h"
 #include "platform/PrivateFolder.h"
 #include "search/SearchHost.h"
+#include "ui/dialogs/ElidingLabel.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -17,7 +18,6 @@ class DataGridRow;
 class HTMLViewer;
 class MyUIEvents;
 class QAction;
-class QLabel;
 class QTimer;
 class RenderHTML;
 class Toolbar1;
@@ -56,8 +56,8 @@ public:
 
     // --- controls ---------------------------------------------------------------
     WindowSplitter& WindowSplitter1() const { return *mWindowSplitter1; }
-    QLabel& lbl_Footnotes() const { return *mFootnotes; }
-    QLabel& lbl_NoOfRecords() const { return *mNoOfRecords; }
+    ElidingLabel& lbl_Footnotes() const { return *mFootnotes; }
+    ElidingLabel& lbl_NoOfRecords() const { return *mNoOfRecords; }
     AdjustableDataGrid& DataGrid1() const { return *mDataGrid1; }
     Toolbar1& Toolbar11() const { return *mToolbar11; }
     HTMLViewer& WebkitMBS1() const { return *mWebkitMBS1; }
@@ -159,8 +159,8 @@ private:
 
     QWidget* mContent = nullptr; // the content area below the toolbar
     WindowSplitter* mWindowSplitter1 = nullptr;
-    QLabel* mFootnotes = nullptr;
-    QLabel* mNoOfRecords = nullptr;
+    ElidingLabel* mFootnotes = nullptr;
+    ElidingLabel* mNoOfRecords = nullptr;
     AdjustableDataGrid* mDataGrid1 = nullptr;
     Toolbar1* mToolbar11 = nullptr;
     HTMLViewer* mWebkitMBS1 = nullptr;

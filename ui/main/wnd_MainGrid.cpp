@@ -49,21 +49,26 @@ qsizetype orderByPosition(const QString& sql)
 bool wnd_Main::DoSearch(const QString& sql)
 {
     WaitPointer wait(mServices);
-    mSQL = sql;
+    // A statement that fails or finds nothing leaves the current result,
+    // its statement and its cursor, as it was: the grid goes on showing
+    // that list, fetching the rows not yet seen, the count stays true, and
+    // a header click sorts the list shown.
     const std::shared_ptr<VDatabase> database = mServices.Database();
-    mCursor = database ? database->SqlSelect(sql, 1, 2, 2) : nullptr;
-    if (!mCursor) {
+    VCursorPtr cursor = database ? database->SqlSelect(sql, 1, 2, 2) : nullptr;
+    if (!cursor) {
         wait.Clear();
         ReportError(QStringLiteral("Error retrieving search results."));
         return false;
     }
-    const int count = mCursor->RecordCount();
+    const int count = cursor->RecordCount();
     if (count == 0) {
         wait.Clear();
         mServices.ShowMessage(QStringLiteral("No results were found.  Please try another search."));
         return false;
     }
-    lbl_NoOfRecords().setText(QString::number(count) + QStringLiteral(" Record(s)"));
+    mSQL = sql;
+    mCursor = std::move(cursor);
+    lbl_NoOfRecords().SetWholeText(QString::number(count) + QStringLiteral(" Record(s)"));
     if (!IsDatabaseError())
         FillGrid();
     return true;
@@ -128,6 +133,12 @@ void wnd_Main::ResizeGridColumns()
 {
     AdjustableDataGrid& grid = DataGrid1();
     grid.LockDrawing(true);
+    // A column opens no wider than the view: one sized for a long value
+    // would push every other column out of sight. The user can widen it.
+    const int view = grid.ViewportWidth();
+    for (int column = 1; column <= grid.Cols(); ++column)
+        if (grid.ColumnWidth(column) > view)
+            grid.ColumnWidth(column, std::max(view, grid.ColumnMinWidth(column)));
     if (grid.Cols() == 1)
         grid.ColumnWidth(1, grid.width());
     const int width = grid.width();

@@ -66,13 +66,13 @@ void wnd_Main::ShowDetailPage(qint32 key)
         return;
     }
     WebkitMBS1().LoadPage(mPageFile);
-    lbl_Footnotes().setText(platform::ShownText(mServices.Footnotes()));
+    lbl_Footnotes().SetWholeText(platform::ShownText(mServices.Footnotes()));
     lbl_NoOfRecords().setVisible(true);
 }
 
 void wnd_Main::ShowHomePage()
 {
-    lbl_Footnotes().setText(QString());
+    lbl_Footnotes().SetWholeText(QString());
     lbl_NoOfRecords().setVisible(false);
     // The home page shows only from the folders judged when the directory
     // was opened: a media folder swapped for a link since leads nowhere new.

@@ -8,6 +8,7 @@
 #include "services/WaitPointer.h"
 #include "ui/dialogs/RunModal.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 
 namespace {
@@ -90,6 +92,26 @@ void wnd_Search::Layout()
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
+namespace {
+
+// A choice as long as a paragraph would open the popup as wide as the
+// screen. The popup opens no wider than `widest` (the window it drops from)
+// and leaves a margin of the screen free; a choice too long for it shows
+// its beginning and an ellipsis.
+void boundPopupWidth(QComboBox& popup, int widest)
+{
+    constexpr int kScreenMargin = 32;
+    QAbstractItemView* choices = popup.view();
+    choices->setTextElideMode(Qt::ElideRight);
+    int bound = widest;
+    if (const QScreen* screen = popup.screen())
+        bound = std::min(bound, screen->availableGeometry().width() - 2 * kScreenMargin);
+    // The list's own window, the popup, is made with the list.
+    choices->window()->setMaximumWidth(std::max(bound, popup.width()));
+}
+
+} // namespace
+
 void wnd_Search::CreateControls()
 {
     auto font = [this](int pixels) {
@@ -131,6 +153,7 @@ void wnd_Search::CreateControls()
 
     pop_SearchValue = new QComboBox(this);
     place(pop_SearchValue, 268, 43, 250, 20);
+    boundPopupWidth(*pop_SearchValue, width());
     pop_SearchValue->hide();
     lst_SearchOptions = list(9, 22, 250);
     txt_SearchValue = new QLineEdit(this);
@@ -144,7 +167,8 @@ void wnd_Search::CreateControls()
     btn_Remove->setEnabled(false);
     btn_Cancel = button(QStringLiteral("Cancel"), 531, 250, 112);
     btn_Search = button(QStringLiteral("Find Now"), 654, 250, 112);
-    lbl_SearchField = label(QString(), 268, 17, 249, 20);
+    lbl_SearchField = new ElidingLabel(this);
+    place(lbl_SearchField, 268, 17, 249, 20);
     btn_RemoveAll = button(QStringLiteral("Remove All"), 369, 141, 150);
     StaticText1 = label(QStringLiteral("To find all entries starting with G, Type G*. To display all entries, type *."),
                         268, 173, 250, 41);
@@ -201,7 +225,7 @@ void wnd_Search::lst_SearchOptions_Change()
     if (row < 0 || row >= FieldList.size())
         return;
     const SearchField& field = *FieldList[row];
-    lbl_SearchField->setText(platform::ShownText(field.Display) + QStringLiteral(" ="));
+    lbl_SearchField->SetWholeText(platform::ShownText(field.Display) + QStringLiteral(" ="));
     enableButton(btn_Add, false);
     if (field.Control == QLatin1String("COMBO")) {
         txt_SearchValue->hide();

@@ -3,6 +3,7 @@
 #include "services/WindowServices.h"
 #include "search/SearchField.h"
 #include "search/SearchHost.h"
+#include "ui/dialogs/ElidingLabel.h"
 
 #include <QDialog>
 #include <QList>
@@ -50,7 +51,7 @@ public:
     QPushButton* btn_Remove = nullptr;
     QPushButton* btn_Cancel = nullptr;
     QPushButton* btn_Search = nullptr;
-    QLabel* lbl_SearchField = nullptr;
+    ElidingLabel* lbl_SearchField = nullptr;
     QPushButton* btn_RemoveAll = nullptr;
     QLabel* StaticText1 = nullptr;
     QLabel* StaticText11 = nullptr;
