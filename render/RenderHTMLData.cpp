@@ -86,17 +86,25 @@ QString RenderHTML::CommaBeforeDataString(const templateplan::DataContent& data)
     if (!cursor || !cursor->FirstRecord())
         return {};
     // Rows without a readable, non-empty value leave no gap in the list.
+    // The joins are text of the page's too, and once it is full the rows
+    // left are not read.
     QString list;
     do {
+        if (mBudget.spent()) {
+            mBudget.markCut();
+            break;
+        }
         QString stored;
-        if (!readStored(data.column, data.field.name, cursor, stored, table))
+        if (!readStored(data.column, data.field.name, cursor, stored, table, unitsWithinBudget()))
             continue;
         QString plain;
         DecryptString(stored, plain);
         if (plain.isEmpty())
             continue;
-        if (!list.isEmpty())
+        if (!list.isEmpty()) {
             list += kListJoin;
+            mBudget.take(kListJoin.size());
+        }
         list += plain;
     } while (cursor->NextRecord());
     return list;
@@ -126,7 +134,7 @@ QString RenderHTML::bracketValue(const QString& prefix, const QString& suffix, c
                                  const QString& field, const QString& column, const QString& table) const
 {
     QString stored;
-    if (!readStored(column, field, cursor, stored, table) || stored.isEmpty()) {
+    if (!readStored(column, field, cursor, stored, table, unitsWithinBudget()) || stored.isEmpty()) {
         // A field the entry does not fill in takes its surrounding words
         // with it.
         return {};

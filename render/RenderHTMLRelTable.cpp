@@ -55,6 +55,16 @@ void RenderHTML::MoveThroughRelTableRecords(const templateplan::RelTableTag& tag
 {
     if (cursor && cursor->FirstRecord()) {
         do {
+            // A related table may give an entry any number of rows, each
+            // repeating the tag's text: they fill the page's budget with their
+            // values, and with that text too, and once it is full the rows left
+            // are not read.
+            if (mBudget.spent()) {
+                mBudget.markCut();
+                break;
+            }
+            const qsizetype rowsBefore = rows.size();
+            const qsizetype roomBefore = mBudget.left();
             // Every row starts afresh: its first value is never preceded by a
             // list separator, and an empty value does not break the list.
             QString previous;
@@ -79,6 +89,9 @@ void RenderHTML::MoveThroughRelTableRecords(const templateplan::RelTableTag& tag
             }
             if (!rows.isEmpty())
                 rows += tag.rowTail;
+            // The values have taken their part as they were deciphered.
+            const qsizetype deciphered = roomBefore - mBudget.left();
+            mBudget.take(rows.size() - rowsBefore - deciphered);
         } while (cursor->NextRecord());
     }
     if (tag.unclosed)
