@@ -84,22 +84,24 @@ QString RenderHTML::BuildDetails(const QString&, qint32 key, const QString& sour
     if (!mPage.hasEnd)
         ReportError(QStringLiteral("Template Error: Unable to Find HTML end tag"));
 
-    mPrintString.clear();
-
-    QString page;
-    page.reserve(mHTMLTemplate.size() * 2);
+    // The pieces are joined once they are all there: a value megabytes long
+    // is then copied into the page once.
+    QStringList pieces;
+    QStringList sections;
     for (const templateplan::Page::Part& part : mPage.parts) {
-        page += part.before;
+        pieces << part.before;
         const QString section = Section(part.section);
-        page += section;
-        mPrintString += section;
+        pieces << section;
+        sections << section;
     }
     if (mPage.beforeUnterminated) {
-        page += *mPage.beforeUnterminated;
+        pieces << *mPage.beforeUnterminated;
         ReportError(QStringLiteral("Template Error: Unable to Find Section end tag"));
     }
     if (mPage.trailing)
-        page += *mPage.trailing;
+        pieces << *mPage.trailing;
+    mPrintString = templatetext::Joined(sections);
+    QString page = templatetext::Joined(pieces, mBudget.cut() ? kCutNote.size() : 0);
     replacePlaceholders(page);
     if (mBudget.cut())
         addCutNote(page);
@@ -197,15 +199,18 @@ void RenderHTML::Section(QString& text)
 
 QString RenderHTML::Section(const templateplan::Section& section)
 {
-    QString collected;
-    for (const templateplan::IfBlock& block : section.blocks)
-        collected += SubSection(block);
+    QStringList shown{section.lead};
+    for (const templateplan::IfBlock& block : section.blocks) {
+        const QString rendered = SubSection(block);
+        if (!rendered.isEmpty())
+            shown << rendered;
+    }
     // The unclosed block shows nothing, and the scan of the section ends
     // with it.
     if (section.unclosed)
         ReportError(QStringLiteral("Template Error: Unable to Find IF end tag"));
     // A section whose blocks all show nothing disappears, lead included.
-    return collected.isEmpty() ? QString() : section.lead + collected;
+    return shown.size() == 1 ? QString() : templatetext::Joined(shown);
 }
 
 QString RenderHTML::SubSection(const QString& block)
@@ -251,5 +256,5 @@ QString RenderHTML::ProcessTitleBarTag(const templateplan::TitleBarBlock& block)
     m_sTitleBarText = value;
     // The tail runs up to the block's "</IF>"; an unclosed TITLEBAR tag and
     // whatever follows it show nothing.
-    return block.lead + value + block.tail;
+    return templatetext::Joined({block.lead, value, block.tail});
 }

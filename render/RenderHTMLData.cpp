@@ -27,7 +27,7 @@ QString RenderHTML::ProcessDataTag(const templateplan::DataBlock& block) const
     if (!block.hasTag)
         return {};
 
-    QString out;
+    QStringList out; // the pieces shown, joined at the end
     QString previous;
     for (const templateplan::DataBlock::Tag& tag : block.tags) {
         // A tag that cannot be read as a bracket shows as it was written, so
@@ -56,7 +56,10 @@ QString RenderHTML::ProcessDataTag(const templateplan::DataBlock& block) const
     if (out.isEmpty())
         return {};
     // The content of a TITLEBAR tag holds no "</IF>" and so has no tail.
-    return block.tail ? block.lead + out + *block.tail : block.lead + out;
+    out.prepend(block.lead);
+    if (block.tail)
+        out << *block.tail;
+    return templatetext::Joined(out);
 }
 
 bool RenderHTML::OpenBracket(const QString& content, qint32& position) const
@@ -141,7 +144,7 @@ QString RenderHTML::bracketValue(const QString& prefix, const QString& suffix, c
     }
     QString plain;
     DecryptString(stored, plain);
-    return prefix + plain + suffix;
+    return templatetext::Joined({prefix, plain, suffix});
 }
 
 bool RenderHTML::GetTableString(const QString& content, QString& table) const

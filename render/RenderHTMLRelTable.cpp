@@ -20,7 +20,6 @@ QString RenderHTML::ProcessRelTableTag(const templateplan::RelTableBlock& block)
     // tag follow those of the earlier ones, and a row's tail depends on
     // whether anything of the block has been shown yet.
     QString rows;
-    QString result;
     for (const templateplan::RelTableTag& tag : block.tags) {
         if (!tag.table.bracket.ok()) {
             ReportError(tag.table.bracket.error);
@@ -33,9 +32,9 @@ QString RenderHTML::ProcessRelTableTag(const templateplan::RelTableBlock& block)
             return {};
         }
         MoveThroughRelTableRecords(tag, cursor, tag.table.bracket.name, rows);
-        if (!rows.isEmpty())
-            result = block.lead + rows;
     }
+    // Shown once some row showed something: the block's lead and the rows.
+    const QString result = rows.isEmpty() ? QString() : templatetext::Joined({block.lead, rows});
     // The tags before an unclosed one stand; the scan never comes back.
     if (block.unclosed)
         ReportError(QStringLiteral("Template Error: Unable to Find RELTABLE end tag"));
@@ -104,8 +103,11 @@ void RenderHTML::ValidateRelTableString(QString text, qint32 start, QString endT
     // The text between the last RELTABLE tag and the block's end is worked
     // out here but not shown: a block of related rows ends with its last row.
     // Everything arrives by value, so the caller's result stays as it is.
+    // The closing text is worked out on its own: joined to a copy of the
+    // result, it would copy rows that may run to megabytes.
     if (rows.isEmpty())
         return;
     const qint32 end = InStr(start, text, endTag);
-    result += Between(text, start, end);
+    [[maybe_unused]] const QString closing = Between(text, start, end);
+    Q_UNUSED(result);
 }
