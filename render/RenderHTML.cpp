@@ -21,6 +21,9 @@ constexpr int kMostReportsPerPage = 10;
 const QString kPlaceholderTags[kPlaceholders] = {QStringLiteral("<MEDIA>"), QStringLiteral("<DATAPATH>"),
                                                  QStringLiteral("<GRAPHIC>"), QStringLiteral("<IMAGE>"),
                                                  QStringLiteral("<PHOTO>")};
+// The one line a page that was cut ends with.
+const QString kCutNote = QStringLiteral("<p>This page has been cut short: the entry holds more text than a page can "
+                                        "show.</p>");
 
 } // namespace
 
@@ -77,27 +80,42 @@ QString RenderHTML::BuildDetails(const QString&, qint32 key, const QString& sour
     Key = key;
     m_sSource = source;
     mReported = 0;
+    mBudget = PageBudget(kPageCharacters);
     if (!mPage.hasEnd)
         ReportError(QStringLiteral("Template Error: Unable to Find HTML end tag"));
 
-    mPrintString.clear();
-
-    QString page;
-    page.reserve(mHTMLTemplate.size() * 2);
+    // The pieces are joined once they are all there: a value megabytes long
+    // is then copied into the page once.
+    QStringList pieces;
+    QStringList sections;
     for (const templateplan::Page::Part& part : mPage.parts) {
-        page += part.before;
+        pieces << part.before;
         const QString section = Section(part.section);
-        page += section;
-        mPrintString += section;
+        pieces << section;
+        sections << section;
     }
     if (mPage.beforeUnterminated) {
-        page += *mPage.beforeUnterminated;
+        pieces << *mPage.beforeUnterminated;
         ReportError(QStringLiteral("Template Error: Unable to Find Section end tag"));
     }
     if (mPage.trailing)
-        page += *mPage.trailing;
+        pieces << *mPage.trailing;
+    mPrintString = templatetext::Joined(sections);
+    QString page = templatetext::Joined(pieces, mBudget.cut() ? kCutNote.size() : 0);
     replacePlaceholders(page);
+    if (mBudget.cut())
+        addCutNote(page);
     return page;
+}
+
+void RenderHTML::addCutNote(QString& page)
+{
+    // At the end of what the page shows: before its body ends, else before
+    // the document ends, else after everything.
+    qsizetype at = page.lastIndexOf(QStringLiteral("</BODY>"), -1, Qt::CaseInsensitive);
+    if (at < 0)
+        at = page.lastIndexOf(QStringLiteral("</HTML>"), -1, Qt::CaseInsensitive);
+    page.insert(at < 0 ? page.size() : at, kCutNote);
 }
 
 void RenderHTML::replacePlaceholders(QString& page) const
@@ -108,6 +126,10 @@ void RenderHTML::replacePlaceholders(QString& page) const
     // or ">", is empty (the texts beside it meet) or stands inside one;
     // otherwise one pass over the page finds every placeholder that the
     // passes one after the other would.
+    //
+    // A path is longer than its placeholder, and a value may be nothing but
+    // placeholders: what the paths add comes out of the page's budget, and
+    // the placeholders past it stay as written.
     const QString* values[kPlaceholders] = {&m_sMediaPath, &m_sDataPath, &m_sMediaPath, &m_sMediaPath, &m_sPhotoPath};
     auto makesNone = [](const QString& path) {
         if (path.isEmpty() || path.contains(u'<') || path.contains(u'>'))
@@ -119,8 +141,12 @@ void RenderHTML::replacePlaceholders(QString& page) const
         return true;
     };
     if (!makesNone(m_sMediaPath) || !makesNone(m_sDataPath) || !makesNone(m_sPhotoPath)) {
-        for (int p = 0; p < kPlaceholders; ++p)
+        for (int p = 0; p < kPlaceholders; ++p) {
+            const qsizetype growth = values[p]->size() - kPlaceholderTags[p].size();
+            if (growth > 0 && !mBudget.take(page.count(kPlaceholderTags[p]) * growth))
+                return;
             page.replace(kPlaceholderTags[p], *values[p]);
+        }
         return;
     }
     QString replaced;
@@ -132,8 +158,12 @@ void RenderHTML::replacePlaceholders(QString& page) const
         if (second != u'M' && second != u'D' && second != u'G' && second != u'I' && second != u'P')
             continue;
         const QStringView rest = QStringView(page).mid(at);
+        bool roomLeft = true;
         for (int p = 0; p < kPlaceholders; ++p) {
             if (rest.startsWith(kPlaceholderTags[p])) {
+                roomLeft = mBudget.take(values[p]->size() - kPlaceholderTags[p].size());
+                if (!roomLeft)
+                    break;
                 if (replaced.isEmpty())
                     replaced.reserve(page.size() + 256);
                 replaced += QStringView(page).mid(copied, at - copied);
@@ -143,6 +173,8 @@ void RenderHTML::replacePlaceholders(QString& page) const
                 break;
             }
         }
+        if (!roomLeft)
+            break;
     }
     if (copied == 0)
         return;
@@ -167,15 +199,18 @@ void RenderHTML::Section(QString& text)
 
 QString RenderHTML::Section(const templateplan::Section& section)
 {
-    QString collected;
-    for (const templateplan::IfBlock& block : section.blocks)
-        collected += SubSection(block);
+    QStringList shown{section.lead};
+    for (const templateplan::IfBlock& block : section.blocks) {
+        const QString rendered = SubSection(block);
+        if (!rendered.isEmpty())
+            shown << rendered;
+    }
     // The unclosed block shows nothing, and the scan of the section ends
     // with it.
     if (section.unclosed)
         ReportError(QStringLiteral("Template Error: Unable to Find IF end tag"));
     // A section whose blocks all show nothing disappears, lead included.
-    return collected.isEmpty() ? QString() : section.lead + collected;
+    return shown.size() == 1 ? QString() : templatetext::Joined(shown);
 }
 
 QString RenderHTML::SubSection(const QString& block)
@@ -221,5 +256,5 @@ QString RenderHTML::ProcessTitleBarTag(const templateplan::TitleBarBlock& block)
     m_sTitleBarText = value;
     // The tail runs up to the block's "</IF>"; an unclosed TITLEBAR tag and
     // whatever follows it show nothing.
-    return block.lead + value + block.tail;
+    return templatetext::Joined({block.lead, value, block.tail});
 }

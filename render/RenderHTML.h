@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageBudget.h"
 #include "TemplatePlan.h"
 #include "services/AppServices.h"
 #include "engine/VCursor.h"
@@ -24,8 +25,19 @@
 //
 // Scanning positions are 1-based, 0 meaning "not found" (see TemplateText.h);
 // the section finders answer -1 for "not found".
+//
+// A page is bounded as a whole (PageBudget): however often its template
+// repeats a long value, and however many rows a related table gives, the
+// values and the text repeated for them take no more than kPageCharacters
+// beyond the template's own text. Values past that are cut, rows past it are
+// not read, and the page ends with one line that says it was cut.
 class RenderHTML {
 public:
+    // What one page may take beyond its template's text. The longest value
+    // the directory can hold, 16 MiB stored, deciphers to some 13.4 million
+    // characters: it fits whole, with room for the page's other values.
+    static constexpr qsizetype kPageCharacters = 16 * 1024 * 1024;
+
     // The renderer reads the directory, deciphers and reports through
     // `services`, which must outlive it.
     explicit RenderHTML(AppServices& services) : mServices(services) {}
@@ -82,6 +94,8 @@ protected:
     void ProcessDataString(QString& content, const VCursorPtr& cursor, const QString& field, const QString& table,
                            qint32 position) const;
     bool GetTableString(const QString& content, QString& table) const;
+    // Deciphers no more of the value than the page has room for; a value
+    // cut there is no failure.
     bool DecryptString(const QString& stored, QString& plain) const;
     bool CloseBracket(const QString& content, qint32 start, qint32& position) const;
 
@@ -117,10 +131,16 @@ private:
     QString bracketValue(const QString& prefix, const QString& suffix, const VCursorPtr& cursor, const QString& field,
                          const QString& column, const QString& table) const;
     // The stored text of a column, reported by its field name when it cannot
-    // be read.
+    // be read: its first `units` UTF-16 units, all of it for a negative count.
     bool readStored(const QString& column, const QString& field, const VCursorPtr& cursor, QString& stored,
-                    const QString& table) const;
+                    const QString& table, qsizetype units = -1) const;
+    // How much of a stored value to read for the page: what deciphers to the
+    // room left, and one unit more, so that a value that goes on is told
+    // from one that ends there, and an empty one from one cut to nothing.
+    qsizetype unitsWithinBudget() const;
     void replacePlaceholders(QString& page) const;
+    // Puts the line saying that the page was cut at the end of its body.
+    static void addCutNote(QString& page);
 
     // The structure of mHTMLTemplate, read with it.
     templateplan::Page mPage;
@@ -129,4 +149,6 @@ private:
     // hold thousands of faulty tags, and a box for each would keep the user
     // answering for good. A page reports only its first few.
     mutable int mReported = 0;
+    // The room left on the page being built; each page starts with all of it.
+    mutable PageBudget mBudget{kPageCharacters};
 };

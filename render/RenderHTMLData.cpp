@@ -27,7 +27,7 @@ QString RenderHTML::ProcessDataTag(const templateplan::DataBlock& block) const
     if (!block.hasTag)
         return {};
 
-    QString out;
+    QStringList out; // the pieces shown, joined at the end
     QString previous;
     for (const templateplan::DataBlock::Tag& tag : block.tags) {
         // A tag that cannot be read as a bracket shows as it was written, so
@@ -56,7 +56,10 @@ QString RenderHTML::ProcessDataTag(const templateplan::DataBlock& block) const
     if (out.isEmpty())
         return {};
     // The content of a TITLEBAR tag holds no "</IF>" and so has no tail.
-    return block.tail ? block.lead + out + *block.tail : block.lead + out;
+    out.prepend(block.lead);
+    if (block.tail)
+        out << *block.tail;
+    return templatetext::Joined(out);
 }
 
 bool RenderHTML::OpenBracket(const QString& content, qint32& position) const
@@ -86,17 +89,25 @@ QString RenderHTML::CommaBeforeDataString(const templateplan::DataContent& data)
     if (!cursor || !cursor->FirstRecord())
         return {};
     // Rows without a readable, non-empty value leave no gap in the list.
+    // The joins are text of the page's too, and once it is full the rows
+    // left are not read.
     QString list;
     do {
+        if (mBudget.spent()) {
+            mBudget.markCut();
+            break;
+        }
         QString stored;
-        if (!readStored(data.column, data.field.name, cursor, stored, table))
+        if (!readStored(data.column, data.field.name, cursor, stored, table, unitsWithinBudget()))
             continue;
         QString plain;
         DecryptString(stored, plain);
         if (plain.isEmpty())
             continue;
-        if (!list.isEmpty())
+        if (!list.isEmpty()) {
             list += kListJoin;
+            mBudget.take(kListJoin.size());
+        }
         list += plain;
     } while (cursor->NextRecord());
     return list;
@@ -126,14 +137,14 @@ QString RenderHTML::bracketValue(const QString& prefix, const QString& suffix, c
                                  const QString& field, const QString& column, const QString& table) const
 {
     QString stored;
-    if (!readStored(column, field, cursor, stored, table) || stored.isEmpty()) {
+    if (!readStored(column, field, cursor, stored, table, unitsWithinBudget()) || stored.isEmpty()) {
         // A field the entry does not fill in takes its surrounding words
         // with it.
         return {};
     }
     QString plain;
     DecryptString(stored, plain);
-    return prefix + plain + suffix;
+    return templatetext::Joined({prefix, plain, suffix});
 }
 
 bool RenderHTML::GetTableString(const QString& content, QString& table) const

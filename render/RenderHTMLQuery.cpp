@@ -65,12 +65,12 @@ bool RenderHTML::GetEncryptedString(const QString& field, const VCursorPtr& curs
 }
 
 bool RenderHTML::readStored(const QString& column, const QString& field, const VCursorPtr& cursor, QString& stored,
-                            const QString& table) const
+                            const QString& table, qsizetype units) const
 {
     try {
         if (cursor) {
             if (const VField* value = cursor->Field(column)) {
-                stored = value->GetString();
+                stored = units < 0 ? value->GetString() : value->GetLeading(units);
                 return true;
             }
         }
@@ -82,15 +82,36 @@ bool RenderHTML::readStored(const QString& column, const QString& field, const V
     return false;
 }
 
+qsizetype RenderHTML::unitsWithinBudget() const
+{
+    // One unit more than deciphering what fits can read: a stored text that
+    // comes back shorter is the whole value, and the cipher tells by the
+    // one beyond whether the value goes on.
+    return Blowfish::LeadingUnits(mBudget.left()) + 1;
+}
+
 bool RenderHTML::DecryptString(const QString& stored, QString& plain) const
 {
     plain.clear();
     if (stored.isEmpty())
         return true; // an empty value is no failure: the field is simply not filled in
+    // Only what the page has room for is deciphered: a value cut there
+    // costs no more than its part on the page.
+    const qsizetype room = mBudget.left();
     QString text;
-    appFish(mServices).DecryptString(stored, text);
+    const bool cut = !appFish(mServices).DecryptLeading(stored, room, text) || text.size() > room;
+    if (cut) {
+        text.truncate(room);
+        // A tag cut in the middle would take the page's own markup after it
+        // into the tag: the value ends before it.
+        const qsizetype open = text.lastIndexOf(u'<');
+        if (open >= 0 && text.indexOf(u'>', open) < 0)
+            text.truncate(open);
+        mBudget.markCut();
+    }
+    mBudget.take(text.size());
     plain = text;
-    if (text.isEmpty()) {
+    if (!cut && text.isEmpty()) {
         ReportError(QStringLiteral("Error! Unable to obtain text"));
         return false;
     }

@@ -20,7 +20,6 @@ QString RenderHTML::ProcessRelTableTag(const templateplan::RelTableBlock& block)
     // tag follow those of the earlier ones, and a row's tail depends on
     // whether anything of the block has been shown yet.
     QString rows;
-    QString result;
     for (const templateplan::RelTableTag& tag : block.tags) {
         if (!tag.table.bracket.ok()) {
             ReportError(tag.table.bracket.error);
@@ -33,9 +32,9 @@ QString RenderHTML::ProcessRelTableTag(const templateplan::RelTableBlock& block)
             return {};
         }
         MoveThroughRelTableRecords(tag, cursor, tag.table.bracket.name, rows);
-        if (!rows.isEmpty())
-            result = block.lead + rows;
     }
+    // Shown once some row showed something: the block's lead and the rows.
+    const QString result = rows.isEmpty() ? QString() : templatetext::Joined({block.lead, rows});
     // The tags before an unclosed one stand; the scan never comes back.
     if (block.unclosed)
         ReportError(QStringLiteral("Template Error: Unable to Find RELTABLE end tag"));
@@ -55,6 +54,16 @@ void RenderHTML::MoveThroughRelTableRecords(const templateplan::RelTableTag& tag
 {
     if (cursor && cursor->FirstRecord()) {
         do {
+            // A related table may give an entry any number of rows, each
+            // repeating the tag's text: they fill the page's budget with their
+            // values, and with that text too, and once it is full the rows left
+            // are not read.
+            if (mBudget.spent()) {
+                mBudget.markCut();
+                break;
+            }
+            const qsizetype rowsBefore = rows.size();
+            const qsizetype roomBefore = mBudget.left();
             // Every row starts afresh: its first value is never preceded by a
             // list separator, and an empty value does not break the list.
             QString previous;
@@ -79,6 +88,9 @@ void RenderHTML::MoveThroughRelTableRecords(const templateplan::RelTableTag& tag
             }
             if (!rows.isEmpty())
                 rows += tag.rowTail;
+            // The values have taken their part as they were deciphered.
+            const qsizetype deciphered = roomBefore - mBudget.left();
+            mBudget.take(rows.size() - rowsBefore - deciphered);
         } while (cursor->NextRecord());
     }
     if (tag.unclosed)
@@ -91,8 +103,11 @@ void RenderHTML::ValidateRelTableString(QString text, qint32 start, QString endT
     // The text between the last RELTABLE tag and the block's end is worked
     // out here but not shown: a block of related rows ends with its last row.
     // Everything arrives by value, so the caller's result stays as it is.
+    // The closing text is worked out on its own: joined to a copy of the
+    // result, it would copy rows that may run to megabytes.
     if (rows.isEmpty())
         return;
     const qint32 end = InStr(start, text, endTag);
-    result += Between(text, start, end);
+    [[maybe_unused]] const QString closing = Between(text, start, end);
+    Q_UNUSED(result);
 }

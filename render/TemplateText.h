@@ -70,12 +70,38 @@ inline QString Between(const QString& text, qint32 from, qint32 to)
     return Mid(text, from, to - from);
 }
 
+// The texts one after the other. A page's values may be megabytes long, and
+// a page is made of pieces inside pieces: a text among empty ones comes back
+// shared, not copied, and several are copied once, into a text of their
+// joint size with room for `spare` characters more.
+inline QString Joined(const QList<QString>& texts, qsizetype spare = 0)
+{
+    const QString* only = nullptr;
+    qsizetype size = 0;
+    int shown = 0;
+    for (const QString& text : texts) {
+        if (!text.isEmpty()) {
+            only = &text;
+            size += text.size();
+            ++shown;
+        }
+    }
+    if (shown < 2)
+        return only ? *only : QString();
+    QString joined;
+    joined.reserve(size + spare);
+    for (const QString& text : texts)
+        joined += text;
+    return joined;
+}
+
 // How the value of one DATA tag joins the values before it. A value that is
 // empty adds nothing, not even the text in front of it. Text in front that
 // holds a comma is a list separator: it is shown only between two values, so
-// it is dropped when nothing stood before it.
-inline void AppendBySeparatorRule(QString& out, const QString& separator, const QString& previous,
-                                  const QString& value)
+// it is dropped when nothing stood before it. `out` is a text, or a list of
+// the pieces to be joined.
+template <typename Out>
+inline void AppendBySeparatorRule(Out& out, const QString& separator, const QString& previous, const QString& value)
 {
     if (value.isEmpty())
         return;

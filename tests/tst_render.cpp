@@ -5,6 +5,7 @@
 #include "support/SqlFixture.h"
 #include "support/TestServices.h"
 
+#include "engine/Connection.h"
 #include "engine/DatabaseEngine.h"
 #include "engine/DirectoryConventions.h"
 #include "render/RenderHTML.h"
@@ -108,6 +109,70 @@ QString eol()
     return QStringLiteral("\n");
 }
 
+// A value of `length` characters, the letters a to j over and over, so that
+// where it was cut can be seen. Its beginnings share one text.
+QString longValue(qsizetype length)
+{
+    static const QString longest = QStringLiteral("abcdefghij").repeated(Connection::kLongestValue / 10 + 1);
+    return length <= longest.size() ? longest.left(length) : QStringLiteral("abcdefghij").repeated(length / 10 + 1).left(length);
+}
+
+// The texts one after the other, copied once.
+QString joined(std::initializer_list<QString> parts)
+{
+    qsizetype size = 0;
+    for (const QString& part : parts)
+        size += part.size();
+    QString text;
+    text.reserve(size);
+    for (const QString& part : parts)
+        text += part;
+    return text;
+}
+
+// What the page of an entry of very long values holds; the bound leaves
+// kRoom after the long value.
+constexpr qsizetype kLong = 13000000;
+constexpr qsizetype kRoom = RenderHTML::kPageCharacters - kLong;
+// The longest value the directory can hold: its stored form, ten stored
+// characters for every eight, just fits the engine's limit.
+constexpr qsizetype kLongest = Connection::kLongestValue / 10 * 8;
+constexpr int kManyRows = 20000;
+constexpr int kListRows = 3;
+constexpr qsizetype kListValue = 7000000;
+constexpr int kPlaceholderCount = 1500000;
+const QString kRowTail = QString(1000, u'.');
+const QString kCutNote = QStringLiteral("<p>This page has been cut short: the entry holds more text than a page can "
+                                        "show.</p>");
+
+// One entry whose values are millions of characters long: Long; Longest,
+// the longest the directory can hold; Markup, which would be cut in the
+// middle of a tag after Long; Tags, nothing but placeholders. Related to it:
+// many rows of a short value, and a few rows of long ones.
+directory::DirectoryContent longContent()
+{
+    directory::DirectoryContent content;
+    content.appTitle = QStringLiteral("Long values");
+    content.noRecordsFound = QStringLiteral("Nothing found.");
+    content.defaultSort1 = kSort1;
+    content.defaultSort2 = kSort2;
+    directory::BuildTable data{QStringLiteral("DATA"), true, {1}, {}};
+    data.columns = {
+        directory::Column(kSort1, {QStringLiteral("Smith")}, true),
+        directory::Column(kSort2, {QStringLiteral("Ann")}, true),
+        directory::Column(QStringLiteral("Long"), {longValue(kLong)}),
+        directory::Column(QStringLiteral("Longest"), {longValue(kLongest)}),
+        directory::Column(QStringLiteral("Markup"), {QString(kRoom - 2, u'm') + QStringLiteral("<b>bold</b>")}),
+        directory::Column(QStringLiteral("Tags"), {QStringLiteral("<MEDIA>").repeated(kPlaceholderCount)}),
+    };
+    directory::BuildTable rows{QStringLiteral("Rows"), true, std::vector<qint32>(kManyRows, 1), {}};
+    rows.columns = {directory::Column(QStringLiteral("V"), QStringList(kManyRows, QStringLiteral("r")))};
+    directory::BuildTable pages{QStringLiteral("Pages"), true, std::vector<qint32>(kListRows, 1), {}};
+    pages.columns = {directory::Column(QStringLiteral("V"), QStringList(kListRows, longValue(kListValue)))};
+    content.tables = {data, rows, pages};
+    return content;
+}
+
 } // namespace
 
 class TestRender : public QObject {
@@ -124,6 +189,19 @@ private:
         QFile file(mResources.Child(QStringLiteral("DynTemplate.det")).NativePath());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
+    }
+
+    // The directory of long values, built when first needed.
+    std::shared_ptr<VDatabase> mLongDirectory;
+    std::shared_ptr<VDatabase> longDirectory()
+    {
+        if (!mLongDirectory) {
+            const QString path = mDir.filePath(QStringLiteral("Data/long.vdb"));
+            directory::DirectoryBuilder::Build(longContent(), path);
+            mLongDirectory = std::make_shared<VDatabase>();
+            mLongDirectory->Open(FolderItem(path));
+        }
+        return mLongDirectory;
     }
 
     // The folder paths as the renderer writes them into the page.
@@ -410,6 +488,85 @@ private slots:
         const QString rendered = renderer.BuildDetails(QString(), key, QString(), QString());
         QCOMPARE(rendered, expand(expected));
         QCOMPARE(dialogs.messages, messages);
+    }
+
+    // However often a template names a long value, and however many rows a
+    // related table gives, the page stays within its bound: what comes
+    // after is cut, and the page says so once, at its end.
+    void aPageIsBoundedAsAWhole_data()
+    {
+        QTest::addColumn<QString>("templateText");
+        QTest::addColumn<QString>("expected");
+
+        const QString longTag = QStringLiteral("<DATA><[DATA].[Long]></DATA>");
+        const QString whole = longValue(kLong);
+        const QString cut = longValue(kRoom);
+        const QString end = QStringLiteral("</HTML>");
+        QTest::newRow("a long value named sixty times: the first whole, the next cut, the rest not shown")
+            << QStringLiteral("<html><BODY><UL><IF><p>%1</p></IF></UL></BODY></HTML>").arg((longTag + u' ').repeated(60))
+            << joined({QStringLiteral("<html><BODY><p>"), whole, QStringLiteral(" "), cut, QStringLiteral(" </p>"), kCutNote,
+                       QStringLiteral("</BODY></HTML>")});
+        QTest::newRow("the longest value the directory can hold shows whole")
+            << block(QStringLiteral("<DATA><[DATA].[Longest]></DATA>")) << joined({longValue(kLongest), end});
+        QTest::newRow("a long value in sections of their own")
+            << QStringLiteral("<UL><IF>%1</IF></UL>|<UR><IF>%1</IF></UR>|<LL><IF>%1</IF></LL></HTML>").arg(longTag)
+            << joined({whole, QStringLiteral("|"), cut, QStringLiteral("|"), kCutNote, end});
+        QTest::newRow("a value cut in a tag ends before the tag")
+            << block(longTag + QStringLiteral("|<DATA><[DATA].[Markup]></DATA>"))
+            << joined({whole, QStringLiteral("|"), QString(kRoom - 2, u'm'), kCutNote, end});
+        const qsizetype rowsShown = (RenderHTML::kPageCharacters + kRowTail.size()) / (kRowTail.size() + 1);
+        QTest::newRow("a related table's rows stop at the bound, their repeated text counted")
+            << block(QStringLiteral("<RELTABLE><DATA><[Rows].[V]></DATA>%1</RELTABLE>").arg(kRowTail))
+            << joined({(u'r' + kRowTail).repeated(rowsShown), kCutNote, end});
+        const QString listed = longValue(kListValue);
+        QTest::newRow("a list stops at the bound")
+            << block(QStringLiteral("<DATA><,[Pages].[V],></DATA>"))
+            << joined({listed, QStringLiteral(", "), listed, QStringLiteral(", "),
+                       longValue(RenderHTML::kPageCharacters - 2 * kListValue - 2), kCutNote, end});
+        QTest::newRow("a long value in a TITLEBAR and in the block after it")
+            << block(QStringLiteral("<TITLEBAR>%1</TITLEBAR></IF><IF>(%1)").arg(longTag))
+            << joined({whole, QStringLiteral("("), cut, QStringLiteral(")"), kCutNote, end});
+    }
+
+    void aPageIsBoundedAsAWhole()
+    {
+        QFETCH(QString, templateText);
+        QFETCH(QString, expected);
+
+        app.mDatabase = longDirectory();
+        writeTemplate(templateText.toUtf8());
+        RecordingDialogs dialogs;
+        RenderProbe renderer(app);
+        renderer.Initialize();
+        const qint64 groupsBefore = app.AppFish->GroupsDeciphered;
+        const QString rendered = renderer.BuildDetails(QString(), 1, QString(), QString());
+        const qint64 groups = app.AppFish->GroupsDeciphered - groupsBefore;
+        QCOMPARE(rendered.size(), expected.size());
+        QCOMPARE(rendered, expected);
+        QCOMPARE(dialogs.messages, QStringList());
+        QVERIFY(rendered.size() <= RenderHTML::kPageCharacters + 2 * templateText.size() + kCutNote.size());
+        // Nothing is deciphered past the bound: no value twice whole.
+        QVERIFY2(groups <= RenderHTML::kPageCharacters / 8 + kManyRows, qPrintable(QString::number(groups)));
+    }
+
+    // The folder paths are longer than their placeholders: a value of
+    // nothing but placeholders grows the page only as far as the bound, and
+    // the placeholders past it stay as written.
+    void placeholdersGrowAPageNoFurtherThanItsBound()
+    {
+        app.mDatabase = longDirectory();
+        writeTemplate(block(QStringLiteral("<DATA><[DATA].[Tags]></DATA>")).toUtf8());
+        RecordingDialogs dialogs;
+        RenderProbe renderer(app);
+        renderer.Initialize();
+        const QString rendered = renderer.BuildDetails(QString(), 1, QString(), QString());
+        const QString media = renderer.m_sMediaPath;
+        const qsizetype growth = media.size() - QStringLiteral("<MEDIA>").size();
+        const qsizetype replaced = (RenderHTML::kPageCharacters - 7 * kPlaceholderCount) / growth;
+        QVERIFY(replaced < kPlaceholderCount);
+        QCOMPARE(rendered, joined({media.repeated(replaced), QStringLiteral("<MEDIA>").repeated(kPlaceholderCount - replaced),
+                                   kCutNote, QStringLiteral("</HTML>")}));
+        QCOMPARE(dialogs.messages, QStringList());
     }
 
     void printStringHoldsTheRenderedSectionsOfThePage()

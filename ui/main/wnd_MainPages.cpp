@@ -45,7 +45,11 @@ QString wnd_Main::GetDetailHTML(qint32 key)
     const qsizetype body = page.indexOf(QStringLiteral("<BODY"), 0, Qt::CaseInsensitive);
     if (body < 0)
         return page;
-    return page.left(body + 5) + kNoContextMenu + page.mid(body + 5);
+    // One copy of a page that may run to millions of characters.
+    QString shown;
+    shown.reserve(page.size() + kNoContextMenu.size());
+    shown.append(QStringView(page).left(body + 5)).append(kNoContextMenu).append(QStringView(page).mid(body + 5));
+    return shown;
 }
 
 void wnd_Main::ShowDetailPage(qint32 key)
