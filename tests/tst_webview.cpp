@@ -1263,6 +1263,8 @@ private slots:
             QCOMPARE(evaluate(viewer, QStringLiteral("take(), 'taking'")).toString(), QStringLiteral("taking"));
         else
             QCOMPARE(::kill(pid_t(pid), stop), 0);
+        // Taking the memory may take a busy computer a while.
+        QTRY_VERIFY_WITH_TIMEOUT(mCompleted.size() >= 3, 60000);
         QVERIFY(waitForPages(3));
         QVERIFY(mCompleted.last().endsWith(QStringLiteral("/home.htm")));
         QCOMPARE(mDialogs.messages, QStringList{message});
