@@ -1338,8 +1338,8 @@ private slots:
                   "<html><body><iframe src=\"" + PageFileScheme::UrlOf(media(QStringLiteral("greedy-frame.htm"))).toEncoded()
                       + "\"></iframe></body></html>");
         showPage(window, media(QStringLiteral("framing.htm")));
-        for (int tries = 0; tries < 150 && mDialogs.messages.isEmpty(); ++tries)
-            RunEventLoop(100);
+        // Taking the memory may take a busy computer a while.
+        QTRY_VERIFY_WITH_TIMEOUT(!mDialogs.messages.isEmpty(), 60000);
         QCOMPARE(mDialogs.messages,
                  QStringList{QStringLiteral("The page was stopped: it used more memory than a page may use (384 MB).")});
         QTRY_VERIFY(mCompleted.last().endsWith(QStringLiteral("/home.htm")));
