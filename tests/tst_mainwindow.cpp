@@ -1217,8 +1217,8 @@ private slots:
         QFETCH(QString, url);
         QFETCH(bool, switches);
         wnd_Main& window = openWindow();
-        // Which pages switch; a page loaded by the user's click does (a page's
-        // script alone does not: the web view's tests drive both).
+        // Which pages switch; one loaded by the user's click, or forwarded to
+        // by the home page, does (the web view's tests drive both).
         QCOMPARE(LinkPolicy::ShowsAllEntries(url), switches);
         window.WebkitMBS1_DocumentComplete(window.WebkitMBS1(), url);
         QVERIFY(!window.DataGrid1().isVisibleTo(&window));

@@ -22,11 +22,13 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QLabel>
 #include <QPdfDocument>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
@@ -202,19 +204,36 @@ private:
     RecordingDialogs& mDialogs = mFixture.dialogs;
     App& app = App::Get();
     QStringList mCompleted; // the URLs the window was told have loaded
+    int mResults = 0;       // the results the window's grid was filled with
 
     // The window opened on the home page of the fixture's directory (or of
     // what `made` gives), its loads counted.
     wnd_Main& openWindow(WindowServices* made = nullptr)
     {
+        wnd_Main& window = startWindow(made);
+        [&] { QVERIFY(waitForPages(1)); }();
+        return window;
+    }
+
+    // The window opening on the home page, its loads and results counted,
+    // its home page not waited for.
+    wnd_Main& startWindow(WindowServices* made = nullptr)
+    {
         wnd_Main& window = wnd_Main::Instance(made ? *made : mFixture.services);
         HTMLViewer& viewer = window.WebkitMBS1();
         connect(&viewer, &HTMLViewer::DocumentComplete, this, [this](HTMLViewer&, const QString& url) { mCompleted << url; });
+        connect(window.DataGrid1().model(), &QAbstractItemModel::modelReset, this, [this] { ++mResults; });
         window.Event_Open();
         window.showNormal();
         window.resize(900, 700);
-        [&] { QVERIFY(waitForPages(1)); }();
         return window;
+    }
+
+    // How often the grid page has loaded.
+    int gridPageLoads() const
+    {
+        return int(std::count_if(mCompleted.cbegin(), mCompleted.cend(),
+                                 [](const QString& url) { return url.endsWith(QStringLiteral("/grid.htm")); }));
     }
 
     bool waitForPages(int count)
@@ -350,6 +369,7 @@ private slots:
     {
         mFixture.Reset();
         mCompleted.clear();
+        mResults = 0;
     }
 
     void cleanup()
@@ -904,21 +924,127 @@ private slots:
     }
 
     // A page's script that loads the grid page by itself, again and again,
-    // switches nothing: the user's search and the entry picked stay.
+    // switches nothing: the user's search and the entry picked stay. The
+    // page is no page of the media folder, as an entry's page is not.
     void aScriptLoadingTheGridPageSwitchesNothing()
     {
         wnd_Main& window = openWindow();
         // The script waits until the page has shown, as a template's would.
-        writeFile(media(QStringLiteral("looping.htm")),
-                  "<html><body><script>setTimeout(function () { location.href = 'grid.htm'; }, 1500);</script>"
-                  "</body></html>");
-        showPage(window, media(QStringLiteral("looping.htm")));
+        const QString looping = QDir(mFixture.temporary.path()).filePath(QStringLiteral("looping.dat"));
+        writeFile(looping, "<html><body><script>setTimeout(function () { location.href = '"
+                               + QUrl::fromLocalFile(media(QStringLiteral("grid.htm"))).toEncoded()
+                               + "'; }, 1500);</script></body></html>");
+        showPage(window, looping);
         const int before = int(mCompleted.size());
         QVERIFY(waitForPages(before + 1));
         QVERIFY(mCompleted.last().endsWith(QStringLiteral("/grid.htm")));
         RunEventLoop(300);
         QVERIFY(!window.DataGrid1().isVisibleTo(&window));
         QCOMPARE(window.mSQL, QString());
+    }
+
+    // Which loads of the grid page switch to all entries. The user's own
+    // click does, however long the page takes to follow it; a home page
+    // that forwards by itself does, once each time it is shown; an entry's
+    // page whose script loads the grid page, and a grid page loading itself
+    // again, do not.
+    void whichGridPagesSwitch_data()
+    {
+        QTest::addColumn<QByteArray>("home");   // the home page; empty: the disc's own
+        QTest::addColumn<QByteArray>("grid");   // the grid page; empty: the disc's own
+        QTest::addColumn<QByteArray>("entry");  // added to each entry's page
+        QTest::addColumn<bool>("pageFile");     // whether an entry's page can be written
+        // What the user does, in order; "grid page N" waits until the grid
+        // page has loaded N times.
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("results"); // how often the grid was filled
+        const QByteArray refresh = "<html><head><meta http-equiv=\"refresh\" content=\"0; url=grid.htm\"></head>"
+                                   "<body>Loading</body></html>";
+        const QByteArray grid = QUrl::fromLocalFile(media(QStringLiteral("grid.htm"))).toEncoded();
+        QTest::newRow("refresh at once") << refresh << QByteArray() << QByteArray() << true
+                                         << QStringList{"grid page 1"} << 1;
+        QTest::newRow("script on load")
+            << QByteArray("<html><body><script>onload = function () { location.href = 'grid.htm'; };</script></body></html>")
+            << QByteArray() << QByteArray() << true << QStringList{"grid page 1"} << 1;
+        // The grid page stays, no entry's page taking its place.
+        QTest::newRow("grid page loading itself again")
+            << refresh
+            << QByteArray("<html><body><script>onload = function () { setTimeout(function () {"
+                          " location.href = 'grid.htm'; }, 50); };</script></body></html>")
+            << QByteArray() << false << QStringList{"grid page 4"} << 1;
+        QTest::newRow("entry's page loading it on a timer")
+            << QByteArray() << QByteArray()
+            << "<script>setTimeout(function () { location.href = '" + grid + "'; }, 300);</script>" << true
+            << QStringList{"show all", "grid page 1"} << 1;
+        // The page holds the click a second and a half, as a busy computer
+        // would: the grid page begins to load long after the press.
+        QTest::newRow("user's click in an entry's page")
+            << QByteArray() << QByteArray()
+            << "<a id=\"all\" href=\"" + grid + "\" onclick=\"var t = Date.now(); while (1500 > Date.now() - t);\">all</a>"
+            << true << QStringList{"show all", "click the entry's link", "grid page 1"} << 2;
+        QTest::newRow("home page again after all entries")
+            << refresh << QByteArray() << QByteArray() << true << QStringList{"grid page 1", "home", "grid page 2"} << 2;
+    }
+    void whichGridPagesSwitch()
+    {
+        QFETCH(QByteArray, home);
+        QFETCH(QByteArray, grid);
+        QFETCH(QByteArray, entry);
+        QFETCH(bool, pageFile);
+        QFETCH(QStringList, steps);
+        QFETCH(int, results);
+        // The disc's pages and template as they were, and the page file's
+        // folder, for the tests after this one.
+        const QString homePath = media(QStringLiteral("home.htm"));
+        const QString gridPath = media(QStringLiteral("grid.htm"));
+        const QString templatePath = mFixture.disc->resources.Child(QStringLiteral("DynTemplate.det")).NativePath();
+        QMap<QString, QByteArray> own;
+        for (const QString& path : {homePath, gridPath, templatePath}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            own[path] = file.readAll();
+        }
+        const FolderItem temporary = mDialogs.temporaryFolder;
+        const auto restore = qScopeGuard([&] {
+            for (auto each = own.cbegin(); each != own.cend(); ++each)
+                writeFile(each.key(), each.value());
+            mDialogs.temporaryFolder = temporary;
+        });
+        if (!home.isEmpty())
+            writeFile(homePath, home);
+        if (!grid.isEmpty())
+            writeFile(gridPath, grid);
+        writeFile(templatePath, QByteArray(own[templatePath]).replace("</BODY>", entry + "</BODY>"));
+        if (!pageFile)
+            mDialogs.temporaryFolder = FolderItem(mFixture.folder.filePath(QStringLiteral("no such folder")));
+
+        wnd_Main& window = startWindow();
+        HTMLViewer& viewer = window.WebkitMBS1();
+        Toolbar1& toolbar = window.Toolbar11();
+        const auto showsEntry = [&] {
+            return !mCompleted.isEmpty() && mCompleted.last().endsWith(QStringLiteral("/vt.dat"));
+        };
+        for (const QString& step : steps) {
+            if (step.startsWith(QLatin1String("grid page "))) {
+                QTRY_VERIFY_WITH_TIMEOUT(gridPageLoads() >= step.mid(10).toInt(), 30000);
+            } else if (step == QLatin1String("show all")) {
+                QTest::mouseClick(toolbar.widgetForAction(toolbar.ViewShowAllEntries), Qt::LeftButton);
+                QTRY_VERIFY_WITH_TIMEOUT(showsEntry(), 30000);
+            } else if (step == QLatin1String("click the entry's link")) {
+                QTRY_VERIFY_WITH_TIMEOUT(evaluate(viewer, QStringLiteral("!!document.getElementById('all')")).toBool(), 30000);
+                clickElement(viewer, QStringLiteral("#all"));
+            } else if (step == QLatin1String("home")) {
+                QTRY_VERIFY_WITH_TIMEOUT(showsEntry(), 30000);
+                QTest::mouseClick(toolbar.widgetForAction(toolbar.ToolItem2), Qt::LeftButton);
+            }
+        }
+        // A switch fills the grid while the grid page's load is reported.
+        QCOMPARE(mResults, results);
+        QVERIFY(window.DataGrid1().isVisibleTo(&window));
+        QCOMPARE(window.DataGrid1().Rows(), 5);
+        QCOMPARE(window.mCurrentRecordKey, 1);
+        // Each switch that finds no page file to write says so.
+        QCOMPARE(mDialogs.messages.size(), pageFile ? 0 : results);
     }
 
     void printsWhatTheViewerShows_data()
@@ -1137,10 +1263,63 @@ private slots:
             QCOMPARE(evaluate(viewer, QStringLiteral("take(), 'taking'")).toString(), QStringLiteral("taking"));
         else
             QCOMPARE(::kill(pid_t(pid), stop), 0);
+        // Taking the memory may take a busy computer a while.
+        QTRY_VERIFY_WITH_TIMEOUT(mCompleted.size() >= 3, 60000);
         QVERIFY(waitForPages(3));
         QVERIFY(mCompleted.last().endsWith(QStringLiteral("/home.htm")));
         QCOMPARE(mDialogs.messages, QStringList{message});
         QVERIFY(viewer.page()->renderProcessPid() != pid);
+    }
+
+    // An entry's page whose process ends leaves the result as it was: the
+    // grid, its rows, the count and the entry picked stay; the user learns
+    // why, and the page below is left empty until another entry is picked.
+    void aStoppedEntryPageKeepsTheResult_data()
+    {
+        aStoppedPageGivesWayToTheHomePage_data();
+    }
+    void aStoppedEntryPageKeepsTheResult()
+    {
+        QFETCH(int, stop);
+        QFETCH(QString, message);
+        wnd_Main& window = openWindow();
+        HTMLViewer& viewer = window.WebkitMBS1();
+        auto* page = qobject_cast<ViewerPage*>(viewer.page());
+        QVERIFY(page);
+        page->SetMemoryBound(384 << 20);
+        Toolbar1& toolbar = window.Toolbar11();
+        QTest::mouseClick(toolbar.widgetForAction(toolbar.ViewShowAllEntries), Qt::LeftButton);
+        AdjustableDataGrid& grid = window.DataGrid1();
+        // The user picks the third entry.
+        QTRY_VERIFY_WITH_TIMEOUT(!mCompleted.isEmpty() && mCompleted.last().endsWith(QStringLiteral("/vt.dat")), 30000);
+        const QModelIndex third = grid.model()->index(2, 0);
+        const int entryPages = int(mCompleted.size());
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(third).center());
+        QTRY_COMPARE_WITH_TIMEOUT(window.mCurrentRecordKey, 3, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(mCompleted.size() > entryPages && mCompleted.last().endsWith(QStringLiteral("/vt.dat")), 30000);
+        const int loaded = int(mCompleted.size());
+        const qint64 pid = viewer.page()->renderProcessPid();
+        QVERIFY(pid > 0);
+        if (stop == 0)
+            QCOMPARE(evaluate(viewer, QStringLiteral("var kept = []; (function take() { if (kept.length < 64) {"
+                                                     " kept.push(new Uint8Array(16 << 20).fill(1)); setTimeout(take, 0); } })(),"
+                                                     " 'taking'"))
+                         .toString(),
+                     QStringLiteral("taking"));
+        else
+            QCOMPARE(::kill(pid_t(pid), stop), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(mDialogs.messages, QStringList{message}, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(mCompleted.size() > loaded, 30000);
+        QCOMPARE(mCompleted.mid(loaded), QStringList{QStringLiteral("about:blank")});
+        QCOMPARE(evaluate(viewer, QStringLiteral("document.documentElement.outerHTML")).toString(),
+                 QStringLiteral("<html><head></head><body></body></html>"));
+        QVERIFY(grid.isVisibleTo(&window));
+        QCOMPARE(grid.Rows(), 5);
+        QVERIFY(window.lbl_NoOfRecords().isVisible());
+        QCOMPARE(window.lbl_NoOfRecords().text(), QStringLiteral("5 Record(s)"));
+        QCOMPARE(grid.selectionModel()->selectedRows(), QModelIndexList{third});
+        QCOMPARE(window.mCurrentRecordKey, 3);
+        QCOMPARE(window.mSQL, QStringLiteral("SELECT * FROM [data] ORDER BY ") + mFixture.services.mDefaultSort);
     }
 
     // A frame of another origin runs in a process of its own: when it takes
@@ -1159,8 +1338,8 @@ private slots:
                   "<html><body><iframe src=\"" + PageFileScheme::UrlOf(media(QStringLiteral("greedy-frame.htm"))).toEncoded()
                       + "\"></iframe></body></html>");
         showPage(window, media(QStringLiteral("framing.htm")));
-        for (int tries = 0; tries < 150 && mDialogs.messages.isEmpty(); ++tries)
-            RunEventLoop(100);
+        // Taking the memory may take a busy computer a while.
+        QTRY_VERIFY_WITH_TIMEOUT(!mDialogs.messages.isEmpty(), 60000);
         QCOMPARE(mDialogs.messages,
                  QStringList{QStringLiteral("The page was stopped: it used more memory than a page may use (384 MB).")});
         QTRY_VERIFY(mCompleted.last().endsWith(QStringLiteral("/home.htm")));

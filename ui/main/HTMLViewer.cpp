@@ -13,6 +13,7 @@
 #include <QLoggingCategory>
 #include <QPrinter>
 #include <QTimer>
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
@@ -241,10 +242,27 @@ bool HTMLViewer::navigationRequested(const QUrl& url, int type, bool mainFrame)
     if (mAnswers && mAnswers->CancelLoad(*this, address))
         return false;
     if (mainFrame) {
-        mLoadAskedByUser = mSinceUserInput.isValid() && mSinceUserInput.elapsed() < kUserNavigationMs;
+        // The link watcher tells which page the user's click asked for; the
+        // moment after a press stands for what a page's script did on it.
+        mLoadAskedByUser = (!mClickedLink.isEmpty() && url == mClickedLink)
+                           || (mSinceUserInput.isValid() && mSinceUserInput.elapsed() < kUserNavigationMs);
+        mClickedLink.clear();
+        mLoadBegun = url;
+        // The page committed last; a page still pending is not shown yet.
+        const QUrl shown = page()->history()->currentItem().url();
+        mLoadReplacedPage = shown.isEmpty() ? QString() : reported(shown);
         emit DocumentBegin(*this, address);
     }
     return true;
+}
+
+void HTMLViewer::linkClicked(const QUrl& url)
+{
+    // The page began loading before the report came in.
+    if (url == mLoadBegun)
+        mLoadAskedByUser = true;
+    else
+        mClickedLink = url;
 }
 
 void HTMLViewer::linkFollowed(const QString& written, bool inTopFrame)

@@ -61,8 +61,12 @@ public:
     JudgedFolders DirectoryFolders() const;
 
     // Whether the page loaded last began with the user's own click or key
-    // press in the view, a moment before: not by a page's script alone.
+    // press in the view: the link the user followed, or a load a moment
+    // after the press; not by a page's script alone.
     bool LoadAskedByUser() const { return mLoadAskedByUser; }
+    // The page the view showed when the page loaded last began, the one it
+    // replaced, as the view reports URLs; empty when it showed none.
+    QString LoadReplacedPage() const { return mLoadReplacedPage; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,12 +89,18 @@ private:
     bool navigationRequested(const QUrl& url, int type, bool mainFrame);
     // The user followed a mail or "ext:" link, written as `written`.
     void linkFollowed(const QString& written, bool inTopFrame);
+    // The user's own click or key followed a link of the shown page to `url`,
+    // which the view loads in place.
+    void linkClicked(const QUrl& url);
     void newWindowRequested(QWebEngineNewWindowRequest& request);
     void printed(bool printed);
 
     WebPolicyDelegate* mDelegate = nullptr;
     HTMLViewerAnswers* mAnswers = nullptr;
     QElapsedTimer mSinceUserInput; // the user's last click or key press in the view
+    QUrl mClickedLink; // the link the user followed last, until a page begins
+    QUrl mLoadBegun;   // the page that began loading last
     bool mLoadAskedByUser = false;
+    QString mLoadReplacedPage;
     std::unique_ptr<QPrinter> mPrinter;
 };

@@ -26,7 +26,10 @@ namespace {
 // neither see nor reach, and only a click or key press of the user's own (a
 // trusted event) counts; the engine itself then does nothing with the link.
 // It runs in every frame; the engine connects only the top frame's world to
-// the program, and a frame of the same origin reports through that one.
+// the program, and a frame of the same origin reports through that one. The
+// top frame's other links the user follows are reported too, resolved, and
+// the engine loads them: the program then knows which page the user's own
+// click asked for.
 const char kLinkWatcher[] = R"(
 (function () {
     'use strict';
@@ -57,14 +60,14 @@ const char kLinkWatcher[] = R"(
         var viewer = null, waiting = [];
         new QWebChannel(qt.webChannelTransport, function (channel) {
             viewer = channel.objects.viewer;
-            waiting.forEach(function (link) { viewer.linkFollowed(link[0], link[1]); });
+            waiting.forEach(function (link) { viewer.linkFollowed(link[0], link[1], link[2]); });
             waiting = [];
         });
-        report = function (written, inTopFrame) {
+        report = function (written, inTopFrame, inPlace) {
             if (viewer)
-                viewer.linkFollowed(written, inTopFrame);
+                viewer.linkFollowed(written, inTopFrame, !!inPlace);
             else
-                waiting.push([written, inTopFrame]);
+                waiting.push([written, inTopFrame, !!inPlace]);
         };
         window.vantorraLinkFollowed = report;
     } else {
@@ -82,8 +85,13 @@ const char kLinkWatcher[] = R"(
         // tabs and line breaks anywhere.
         var written = link.getAttribute('href')
             .replace(/^[\u0000-\u0020]+|[\u0000-\u0020]+$/g, '').replace(/[\t\n\r]/g, '');
-        if (!/^(mailto|ext):/i.test(written))
+        if (!/^(mailto|ext):/i.test(written)) {
+            // The page loads this link in place: the program learns that the
+            // user asked for it, however long the engine then takes.
+            if (window === window.top && typeof link.href === 'string')
+                report(link.href, true, true);
             return;
+        }
         event.preventDefault();
         report(written, window === window.top);
     }, true);
@@ -111,9 +119,15 @@ public:
     LinkReport(HTMLViewer& viewer, QObject* parent) : QObject(parent), mViewer(viewer) {}
 
 public slots:
-    void linkFollowed(const QString& written, bool inTopFrame)
+    // A link the page loads in place comes as the page resolved it.
+    void linkFollowed(const QString& written, bool inTopFrame, bool inPlace)
     {
-        CallFromEngine([&] { mViewer.linkFollowed(written, inTopFrame); });
+        CallFromEngine([&] {
+            if (inPlace)
+                mViewer.linkClicked(QUrl(written));
+            else
+                mViewer.linkFollowed(written, inTopFrame);
+        });
     }
 
 private:

@@ -156,6 +156,9 @@ private:
     // The home page is shown again after a page was stopped, and no other
     // page has begun since: should it be stopped too, it is not shown again.
     bool mHomeAfterStop = false;
+    // The home page shown last may still forward to all entries by itself,
+    // once: it has not yet, and the user has not left the home page's layout.
+    bool mHomeMayForward = false;
 
     QWidget* mContent = nullptr; // the content area below the toolbar
     WindowSplitter* mWindowSplitter1 = nullptr;

@@ -2,6 +2,7 @@
 // window title, the user guide, and the handlers of the view's own events.
 #include "wnd_Main.h"
 
+#include "AdjustableDataGrid.h"
 #include "HTMLViewer.h"
 #include "platform/Dialogs.h"
 #include "platform/RuntimeException.h"
@@ -81,10 +82,12 @@ void wnd_Main::ShowHomePage()
     // The home page shows only from the folders judged when the directory
     // was opened: a media folder swapped for a link since leads nowhere new.
     const FolderItem home = mServices.MediaFolder().Child(QStringLiteral("home.htm"));
-    if (home.Exists() && mServices.DirectoryFolders().Holds(home))
+    if (home.Exists() && mServices.DirectoryFolders().Holds(home)) {
         WebkitMBS1().LoadPage(home);
-    else
+        mHomeMayForward = true;
+    } else {
         ReportError(QStringLiteral("Unable to load home page"));
+    }
 }
 
 void wnd_Main::ShowHelp()
@@ -125,9 +128,13 @@ void wnd_Main::WebkitMBS1_PageStopped(HTMLViewer&, RendererWatch::End why, qint6
         message = QStringLiteral("The page was stopped: the process that showed it crashed.");
         break;
     }
-    // The window never stays blank for a page that failed; but a home page
-    // that fails each time it is shown is shown again only once.
-    if (mHomeAfterStop) {
+    // An entry's page that failed leaves the result and the entry picked as
+    // they are, and the view empty until the user picks an entry again.
+    // Otherwise the window never stays blank for a page that failed; but a
+    // home page that fails each time it is shown is shown again only once.
+    if (DataGrid1().isVisibleTo(this)) {
+        WebkitMBS1().load(QUrl(QStringLiteral("about:blank")));
+    } else if (mHomeAfterStop) {
         message += platform::EndOfLine() + QStringLiteral("The home page was stopped as well; it is not shown again.");
     } else {
         mHomeAfterStop = true;
@@ -139,13 +146,22 @@ void wnd_Main::WebkitMBS1_PageStopped(HTMLViewer&, RendererWatch::End why, qint6
 
 void wnd_Main::WebkitMBS1_DocumentComplete(HTMLViewer& viewer, const QString& URL)
 {
-    // Only the user's own click switches: a page's script that loaded the
-    // grid page again and again would throw away every search and keep the
-    // user from picking an entry.
-    if (LinkPolicy::ShowsAllEntries(URL) && viewer.LoadAskedByUser()) {
-        ShowAllEntries();
-        ShowGrid();
-    }
+    if (!LinkPolicy::ShowsAllEntries(URL))
+        return;
+    // The user's own click or key switches. A home page may forward to the
+    // grid page by itself (a refresh, its script on load), through other
+    // pages of the media folder too, once each time it is shown; but an
+    // entry's page whose script loads the grid page, or a grid page that
+    // loads itself again and again, would throw away every search and keep
+    // the user from picking an entry.
+    const bool forwarded = mHomeMayForward && !DataGrid1().isVisibleTo(this)
+                           && QUrl::fromLocalFile(mServices.MediaFolder().NativePath())
+                                  .isParentOf(QUrl(viewer.LoadReplacedPage()));
+    if (!viewer.LoadAskedByUser() && !forwarded)
+        return;
+    mHomeMayForward = false;
+    ShowAllEntries();
+    ShowGrid();
 }
 
 bool wnd_Main::WebkitMBS1_CancelLoad(HTMLViewer&, const QString&)
