@@ -5,8 +5,10 @@
 #include "platform/JudgedFolders.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QWebEngineView>
 #include <memory>
+#include <vector>
 
 class HTMLViewerAnswers;
 class QPrinter;
@@ -93,4 +95,6 @@ private:
     QElapsedTimer mSinceUserInput; // the user's last click or key press in the view
     bool mLoadAskedByUser = false;
     std::unique_ptr<QPrinter> mPrinter;
+    // The user's input that waits for the page's watcher, with its target.
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> mHeldInput;
 };
