@@ -273,6 +273,9 @@ ViewerPage::ViewerPage(QWebEngineProfile* profile, HTMLViewer& viewer)
     // user: the screen is not shared, the view does not fill the screen, and
     // a permission is refused at once.
     settings()->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+    // Nor is the clipboard, to the page's script: its clipboard calls are
+    // refused, as its copy commands are by the watcher.
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     connect(this, &QWebEnginePage::fullScreenRequested, this, [](QWebEngineFullScreenRequest request) { request.reject(); });
     connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
         setFeaturePermission(origin, feature, PermissionDeniedByUser);
