@@ -1044,8 +1044,9 @@ private slots:
     // A page that came without the program's watcher, as the engine may give
     // a new process of the page's none of the program's scripts, gets none of
     // the user's clicks: it copies nothing and hands nothing over. It is
-    // loaded again a few times; the click waits, and reaches the page shown
-    // once the watcher is in it, here the home page.
+    // loaded again a few times, and then stays without the user's input; the
+    // home page, with its watcher, takes the user's clicks again, and only
+    // those made on it.
     void aPageWithoutItsWatcherGetsNoClick()
     {
         wnd_Main& window = openWindow();
@@ -1071,11 +1072,14 @@ private slots:
         scripts.remove(missing);
         scripts.insert(watcher);
         QTest::mouseClick(window.Toolbar11().widgetForAction(window.Toolbar11().ToolItem2), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(mCompleted.size(), 2, 30000);
+        QVERIFY(mCompleted.last().endsWith(QStringLiteral("/home.htm")));
+        QCOMPARE(mDialogs.openedUrls, QStringList());
+        clickLink(viewer, 1);
         const FolderItem maps = mFixture.disc->media.Child(QStringLiteral("External")).Child(QStringLiteral("e_maps.htm"));
         QTRY_COMPARE_WITH_TIMEOUT(mDialogs.openedUrls, QStringList{FileURLConverter(maps).URL}, 30000);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("the user's own"));
         QCOMPARE(mCompleted.size(), 2);
-        QVERIFY(mCompleted.last().endsWith(QStringLiteral("/home.htm")));
     }
 
     // What a middle click pastes in another program is what the user

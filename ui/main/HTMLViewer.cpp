@@ -186,6 +186,9 @@ HTMLViewer::HTMLViewer(QWidget* parent)
     connect(page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         CallFromEngine([&] {
             switch (info.status()) {
+            case QWebEngineLoadingInfo::LoadStartedStatus:
+                mHeldInput.clear();
+                break;
             case QWebEngineLoadingInfo::LoadSucceededStatus:
                 // A page counts as loaded once its watcher is in it.
                 static_cast<ViewerPage*>(page())->WhenWatched(
@@ -220,8 +223,8 @@ bool HTMLViewer::eventFilter(QObject* watched, QEvent* event)
         if (auto* widget = qobject_cast<QWidget*>(watched); widget && (widget == this || isAncestorOf(widget))) {
             // A page without its watcher gets none of the user's input: the
             // user's click would let its script copy, or open a window. The
-            // input waits until the watcher is seen, in the page that is
-            // then shown.
+            // input waits until the watcher is seen in the page, and is
+            // dropped when another page begins to load.
             if (!static_cast<ViewerPage*>(page())->Watched()) {
                 if (mHeldInput.size() < kMostHeldInput)
                     mHeldInput.push_back({QPointer<QObject>(watched), std::unique_ptr<QEvent>(event->clone())});
