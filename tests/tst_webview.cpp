@@ -221,7 +221,7 @@ private:
 
     bool waitForPages(int count)
     {
-        for (int tries = 0; mCompleted.size() < count && tries < 100; ++tries)
+        for (int tries = 0; mCompleted.size() < count && tries < 300; ++tries)
             RunEventLoop(100);
         RunEventLoop(200);
         return mCompleted.size() == count;

@@ -183,6 +183,10 @@ const QString kWatcherName = QStringLiteral("link watcher");
 // stays shown without the user's input.
 constexpr int kWatcherRetries = 3;
 
+// The refused loads whose end is still to come that are told from loads
+// that change the page: a page's script may ask for many at once.
+constexpr qsizetype kMostRefusedKept = 16;
+
 const char kLeaveThePage[] = "Are you sure you want to leave this page? Changes that you made may not be saved.";
 
 QString linkWatcherSource()
@@ -241,9 +245,9 @@ ViewerPage::ViewerPage(QWebEngineProfile* profile, HTMLViewer& viewer)
     // a new address of the same page, is not, until then.
     connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         // A load refused leaves the page shown as it was.
-        if (info.url() == mRefused) {
+        if (mRefused.contains(info.url())) {
             if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
-                mRefused.clear();
+                mRefused.removeOne(info.url());
             return;
         }
         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
@@ -364,8 +368,11 @@ bool ViewerPage::acceptNavigationRequest(const QUrl& url, NavigationType type, b
         return true;
     bool accepted = false;
     CallFromEngine([&] { accepted = mViewer.navigationRequested(url, type, isMainFrame); });
-    if (isMainFrame && !accepted)
-        mRefused = url;
+    if (isMainFrame && !accepted) {
+        if (mRefused.size() == kMostRefusedKept)
+            mRefused.removeFirst();
+        mRefused << url;
+    }
     return accepted;
 }
 

@@ -77,7 +77,7 @@ private:
     QString mMarkBeforeLoad; // that of the page shown when the load began
     bool mLoading = false;
     quint64 mLoads = 0; // counts the loads begun, for answers that come late
-    QUrl mRefused;      // the address of the last load the view refused
+    QList<QUrl> mRefused; // the addresses of the loads the view refused, until they end
     quint64 mShown = 0; // counts the pages and addresses shown, for answers that come late
     int mRetries = 0;   // loads of the page shown again for its watcher
     bool mReloading = false;
