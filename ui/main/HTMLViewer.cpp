@@ -181,14 +181,12 @@ HTMLViewer::HTMLViewer(QWidget* parent)
             if (target)
                 QCoreApplication::sendEvent(target, event.get());
     });
+    connect(viewerPage, &ViewerPage::LoadBegun, this, [this] { mHeldInput.clear(); });
     setContextMenuPolicy(Qt::NoContextMenu);
 
     connect(page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         CallFromEngine([&] {
             switch (info.status()) {
-            case QWebEngineLoadingInfo::LoadStartedStatus:
-                mHeldInput.clear();
-                break;
             case QWebEngineLoadingInfo::LoadSucceededStatus:
                 // A page counts as loaded once its watcher is in it.
                 static_cast<ViewerPage*>(page())->WhenWatched(

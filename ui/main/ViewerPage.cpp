@@ -209,7 +209,7 @@ public slots:
     // The watcher of a page has started.
     void watching()
     {
-        mPage.checkWatcher(nullptr, mPage.mLoading);
+        mPage.checkWatcher(nullptr, mPage.mLoading, false);
     }
     // The user has selected `text` in a page, by a gesture of their own.
     void userSelected(const QString& text)
@@ -253,6 +253,7 @@ ViewerPage::ViewerPage(QWebEngineProfile* profile, HTMLViewer& viewer)
         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
             forgetWatcher();
             ++mLoads;
+            emit LoadBegun();
             mLoading = true;
             mMarkBeforeLoad = mMark;
             if (!mReloading)
@@ -261,12 +262,12 @@ ViewerPage::ViewerPage(QWebEngineProfile* profile, HTMLViewer& viewer)
         } else {
             mLoading = false;
             if (info.status() != QWebEngineLoadingInfo::LoadSucceededStatus)
-                checkWatcher(nullptr, false);
+                checkWatcher(nullptr, false, false);
         }
     });
     connect(this, &QWebEnginePage::urlChanged, this, [this] {
         forgetWatcher();
-        checkWatcher(nullptr, mLoading);
+        checkWatcher(nullptr, mLoading, false);
     });
 
     connect(this, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
@@ -308,7 +309,7 @@ void ViewerPage::SetMemoryBound(qint64 bytes)
 
 void ViewerPage::WhenWatched(std::function<void()> then)
 {
-    checkWatcher(std::move(then), false);
+    checkWatcher(std::move(then), false, true);
 }
 
 void ViewerPage::forgetWatcher()
@@ -317,25 +318,26 @@ void ViewerPage::forgetWatcher()
     ++mShown;
 }
 
-void ViewerPage::checkWatcher(std::function<void()> then, bool newPageOnly)
+void ViewerPage::checkWatcher(std::function<void()> then, bool newPageOnly, bool recover)
 {
     runJavaScript(QStringLiteral("String(window.vantorraWatching || '')"), QWebEngineScript::ApplicationWorld,
                   [this, life = std::weak_ptr<int>(mLife), loads = mLoads, shown = mShown, then = std::move(then),
-                   newPageOnly](const QVariant& answer) mutable {
-        // Asked of a page no longer loaded, or of a view being closed.
-        if (life.expired() || loads != mLoads)
-            return;
-        // The page has moved to another address of its own meanwhile.
+                   newPageOnly, recover](const QVariant& answer) mutable {
+        if (life.expired())
+            return; // the view is being closed
+        // Another page, or another address of the page, is shown meanwhile:
+        // asked again of it, without loading it again, which is for the
+        // page that has just loaded only.
         if (shown != mShown) {
             if (then)
-                checkWatcher(std::move(then), newPageOnly);
+                checkWatcher(std::move(then), loads == mLoads ? newPageOnly : mLoading, recover && loads == mLoads);
             return;
         }
         CallFromEngine([&] {
             // While a page loads, the one it replaces may still answer.
             const QString mark = answer.toString();
             if (mark.isEmpty() || (newPageOnly && mark == mMarkBeforeLoad)) {
-                if (then && mRetries < kWatcherRetries)
+                if (recover && mRetries < kWatcherRetries)
                     showAgainWithWatcher();
                 return;
             }

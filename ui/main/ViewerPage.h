@@ -48,6 +48,8 @@ public:
 signals:
     // The watcher has been seen in the page shown.
     void WatcherSeen();
+    // A load that replaces the page shown has begun.
+    void LoadBegun();
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -65,8 +67,9 @@ private:
     void forgetWatcher();
     // Asks the page shown whether its watcher is in it; `then` as for
     // WhenWatched, or nothing. With `newPageOnly`, the page that was shown
-    // before the load began does not count.
-    void checkWatcher(std::function<void()> then, bool newPageOnly);
+    // before the load began does not count; with `recover`, a page without
+    // its watcher is loaded again.
+    void checkWatcher(std::function<void()> then, bool newPageOnly, bool recover);
     void showAgainWithWatcher();
 
     HTMLViewer& mViewer;
