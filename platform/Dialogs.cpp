@@ -11,6 +11,7 @@ public:
     bool PrintDialog(QPrinter&) override { return false; }
     bool Launch(const FolderItem&) override { return false; }
     FolderItem TemporaryFolder() override { return SystemTemporaryFolder(); }
+    void SetSelection(const QString&) override {}
 };
 
 Dialogs* installed = nullptr;

@@ -29,6 +29,9 @@ public:
     virtual bool Launch(const FolderItem& file) = 0;
     // The system's folder for temporary files.
     virtual FolderItem TemporaryFolder() = 0;
+    // Makes `text` the system's selection, which a middle click pastes in
+    // any program (X's PRIMARY).
+    virtual void SetSelection(const QString& text) = 0;
 
     // The folder for temporary files as the environment names it (TMPDIR,
     // else /tmp), whether it exists or not, so that a failure can name it.

@@ -33,6 +33,7 @@ public:
     bool OpenURL(const QString&) override { return false; }
     bool Launch(const FolderItem&) override { return false; }
     FolderItem TemporaryFolder() override { return mTemporary; }
+    void SetSelection(const QString&) override {}
 
 private:
     WidgetDialogs mShown;

@@ -61,3 +61,8 @@ FolderItem RecordingDialogs::TemporaryFolder()
 {
     return temporaryFolder.IsNull() ? SystemTemporaryFolder() : temporaryFolder;
 }
+
+void RecordingDialogs::SetSelection(const QString& text)
+{
+    selections << text;
+}

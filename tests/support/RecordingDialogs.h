@@ -20,6 +20,7 @@ public:
     bool PrintDialog(QPrinter& printer) override;
     bool Launch(const FolderItem& file) override;
     FolderItem TemporaryFolder() override;
+    void SetSelection(const QString& text) override;
 
     // Texts of the plain message boxes, in order.
     QStringList messages;
@@ -37,6 +38,8 @@ public:
     std::function<void(QPrinter&)> preparePrinter;
     // Absolute paths of the files handed to the system.
     QStringList launched;
+    // The texts made the system's selection, in order.
+    QStringList selections;
     // What TemporaryFolder answers; the system's when none is set.
     FolderItem temporaryFolder;
 };

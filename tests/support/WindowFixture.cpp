@@ -21,6 +21,7 @@ void WindowFixture::Reset()
     dialogs.pointers.clear();
     dialogs.openedUrls.clear();
     dialogs.launched.clear();
+    dialogs.selections.clear();
     dialogs.printDialogs = 0;
     dialogs.printAnswers.clear();
     dialogs.preparePrinter = nullptr;

@@ -5,6 +5,7 @@
 #include "render/FileURLConverter.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QMessageBox>
@@ -89,4 +90,9 @@ bool WidgetDialogs::Launch(const FolderItem& file)
 FolderItem WidgetDialogs::TemporaryFolder()
 {
     return SystemTemporaryFolder();
+}
+
+void WidgetDialogs::SetSelection(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
 }

@@ -115,6 +115,10 @@ SharedEngine& sharedEngine()
 // on it, and a script acting by itself on a timer does not count.
 constexpr qint64 kUserNavigationMs = 1000;
 
+// The most clicks and key presses held for a page until its watcher is seen,
+// each press and release counted.
+constexpr std::size_t kMostHeldInput = 64;
+
 // What the view loads in place: web pages, local files and its own pages.
 bool loadsInPlace(const QUrl& url)
 {
@@ -171,14 +175,23 @@ HTMLViewer::HTMLViewer(QWidget* parent)
     // The user's input reaches the page through the view's inner widgets,
     // which the engine replaces as it likes.
     QCoreApplication::instance()->installEventFilter(this);
-    setPage(new ViewerPage(sharedEngine().profile, *this));
+    auto* viewerPage = new ViewerPage(sharedEngine().profile, *this);
+    setPage(viewerPage);
+    connect(viewerPage, &ViewerPage::WatcherSeen, this, [this] {
+        for (auto held = std::exchange(mHeldInput, {}); auto& [target, event] : held)
+            if (target)
+                QCoreApplication::sendEvent(target, event.get());
+    });
+    connect(viewerPage, &ViewerPage::LoadBegun, this, [this] { mHeldInput.clear(); });
     setContextMenuPolicy(Qt::NoContextMenu);
 
     connect(page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         CallFromEngine([&] {
             switch (info.status()) {
             case QWebEngineLoadingInfo::LoadSucceededStatus:
-                emit DocumentComplete(*this, reported(info.url()));
+                // A page counts as loaded once its watcher is in it.
+                static_cast<ViewerPage*>(page())->WhenWatched(
+                    [this, url = reported(info.url())] { emit DocumentComplete(*this, url); });
                 break;
             case QWebEngineLoadingInfo::LoadFailedStatus:
                 // Refused navigations end as stopped loads and say nothing.
@@ -199,10 +212,27 @@ bool HTMLViewer::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress:
+    case QEvent::KeyRelease:
     case QEvent::TouchBegin:
-        if (auto* widget = qobject_cast<QWidget*>(watched); widget && (widget == this || isAncestorOf(widget)))
-            mSinceUserInput.start();
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && (widget == this || isAncestorOf(widget))) {
+            // A page without its watcher gets none of the user's input: the
+            // user's click would let its script copy, or open a window. The
+            // input waits until the watcher is seen in the page, and is
+            // dropped when another page begins to load.
+            if (!static_cast<ViewerPage*>(page())->Watched()) {
+                if (mHeldInput.size() < kMostHeldInput)
+                    mHeldInput.push_back({QPointer<QObject>(watched), std::unique_ptr<QEvent>(event->clone())});
+                return true;
+            }
+            const auto type = event->type();
+            if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::TouchBegin)
+                mSinceUserInput.start();
+        }
         break;
     default:
         break;

@@ -5,8 +5,10 @@
 #include "platform/JudgedFolders.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QWebEngineView>
 #include <memory>
+#include <vector>
 
 class HTMLViewerAnswers;
 class QPrinter;
@@ -103,4 +105,6 @@ private:
     bool mLoadAskedByUser = false;
     QString mLoadReplacedPage;
     std::unique_ptr<QPrinter> mPrinter;
+    // The user's input that waits for the page's watcher, with its target.
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> mHeldInput;
 };

@@ -3,6 +3,7 @@
 #include "EngineCallback.h"
 #include "HTMLViewer.h"
 #include "RendererWatch.h"
+#include "ViewerSelection.h"
 
 #include <QChildEvent>
 #include <QColorDialog>
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QWebChannel>
 #include <QWebEngineFullScreenRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineSettings>
 #include <QWebEngineScript>
@@ -55,24 +57,106 @@ const char kLinkWatcher[] = R"(
             event.stopImmediatePropagation();
         }, true);
     });
-    var report = null;
+    // The program lets the user's clicks and keys reach the page only once
+    // it has seen this mark, the page's own, in it: without it, nothing
+    // above would guard the clipboard.
+    window.vantorraWatching = Math.random().toString(36).slice(2) + Date.now().toString(36);
+
+    var report = null, selected = null;
     if (typeof qt !== 'undefined' && qt.webChannelTransport) {
         var viewer = null, waiting = [];
         new QWebChannel(qt.webChannelTransport, function (channel) {
             viewer = channel.objects.viewer;
-            waiting.forEach(function (link) { viewer.linkFollowed(link[0], link[1], link[2]); });
+            viewer.watching();
+            waiting.forEach(function (call) { call(); });
             waiting = [];
         });
-        report = function (written, inTopFrame, inPlace) {
+        var send = function (call) {
             if (viewer)
-                viewer.linkFollowed(written, inTopFrame, !!inPlace);
+                call();
             else
-                waiting.push([written, inTopFrame, !!inPlace]);
+                waiting.push(call);
+        };
+        report = function (written, inTopFrame, inPlace) {
+            send(function () { viewer.linkFollowed(written, inTopFrame, !!inPlace); });
+        };
+        selected = function (text) {
+            send(function () { viewer.userSelected(text); });
         };
         window.vantorraLinkFollowed = report;
+        window.vantorraUserSelected = selected;
     } else {
-        try { report = window.top.vantorraLinkFollowed || null; } catch (e) {}
+        try {
+            report = window.top.vantorraLinkFollowed || null;
+            selected = window.top.vantorraUserSelected || null;
+        } catch (e) {}
     }
+
+    // What a middle click pastes elsewhere is the selection the user made
+    // here: by a drag, a double click, or Shift with the arrow keys (or
+    // Ctrl+A). Each is judged as the user's press or key left it, before the
+    // page's own handlers of the release run, and only when the selection
+    // still starts where the user's gesture put it: a page's script that
+    // selects something of its own on the user's click offers nothing.
+    var press = null, keyAnchor = null;
+    var caretAt = function (x, y) {
+        var caret = document.caretRangeFromPoint(x, y);
+        return caret ? {node: caret.startContainer, offset: caret.startOffset} : null;
+    };
+    var offer = function (selection) {
+        var text = selection.toString();
+        if (selected && text)
+            selected(text);
+    };
+    window.addEventListener('mousedown', function (event) {
+        press = event.isTrusted && event.button === 0
+            ? {event: event, x: event.clientX, y: event.clientY, moved: false, caret: caretAt(event.clientX, event.clientY)}
+            : null;
+    }, true);
+    window.addEventListener('mousemove', function (event) {
+        if (press && event.isTrusted && Math.abs(event.clientX - press.x) + Math.abs(event.clientY - press.y) > 3)
+            press.moved = true;
+    }, true);
+    window.addEventListener('mouseup', function (event) {
+        var pressed = press;
+        press = null;
+        if (!event.isTrusted || !pressed || pressed.event.defaultPrevented || !(pressed.moved || event.detail >= 2))
+            return;
+        var selection = getSelection();
+        if (selection.rangeCount === 0 || selection.isCollapsed || !pressed.caret)
+            return;
+        var range = selection.getRangeAt(0);
+        var fromThePress = pressed.moved && event.detail < 2
+            ? selection.anchorNode === pressed.caret.node && selection.anchorOffset === pressed.caret.offset
+            : range.isPointInRange(pressed.caret.node, pressed.caret.offset);
+        if (fromThePress)
+            offer(selection);
+    }, true);
+    var selectsByKey = function (event) {
+        return event.shiftKey && /^(Arrow|Home$|End$|Page)/.test(event.key)
+            || (event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'a';
+    };
+    window.addEventListener('keydown', function (event) {
+        if (!event.isTrusted || !selectsByKey(event)) {
+            keyAnchor = null;
+            return;
+        }
+        var selection = getSelection();
+        keyAnchor = {event: event, node: selection.anchorNode, offset: selection.anchorOffset,
+                     all: !event.shiftKey};
+    }, true);
+    window.addEventListener('keyup', function (event) {
+        var pressed = keyAnchor;
+        keyAnchor = null;
+        if (!event.isTrusted || !pressed || pressed.event.defaultPrevented)
+            return;
+        var selection = getSelection();
+        if (selection.isCollapsed)
+            return;
+        if (pressed.all || selection.anchorNode === pressed.node && selection.anchorOffset === pressed.offset)
+            offer(selection);
+    }, true);
+
     if (!report)
         return;
     window.addEventListener('click', function (event) {
@@ -100,6 +184,17 @@ const char kLinkWatcher[] = R"(
 
 // The engine's own question, in its own words, whether the user may leave a
 // page that asks to be kept.
+// The script's name among the page's scripts.
+const QString kWatcherName = QStringLiteral("link watcher");
+
+// How often a page that came without the watcher is loaded again before it
+// stays shown without the user's input.
+constexpr int kWatcherRetries = 3;
+
+// The refused loads whose end is still to come that are told from loads
+// that change the page: a page's script may ask for many at once.
+constexpr qsizetype kMostRefusedKept = 16;
+
 const char kLeaveThePage[] = "Are you sure you want to leave this page? Changes that you made may not be saved.";
 
 QString linkWatcherSource()
@@ -111,14 +206,24 @@ QString linkWatcherSource()
 
 } // namespace
 
-// What the link watcher reaches of the program: the one call below.
+// What the link watcher reaches of the program: the calls below.
 class ViewerPage::LinkReport final : public QObject {
     Q_OBJECT
 
 public:
-    LinkReport(HTMLViewer& viewer, QObject* parent) : QObject(parent), mViewer(viewer) {}
+    LinkReport(ViewerPage& page, HTMLViewer& viewer) : QObject(&page), mPage(page), mViewer(viewer) {}
 
 public slots:
+    // The watcher of a page has started.
+    void watching()
+    {
+        mPage.checkWatcher(nullptr, mPage.mLoading, false);
+    }
+    // The user has selected `text` in a page, by a gesture of their own.
+    void userSelected(const QString& text)
+    {
+        CallFromEngine([&] { ViewerSelection::Instance().Offer(text); });
+    }
     // A link the page loads in place comes as the page resolved it.
     void linkFollowed(const QString& written, bool inTopFrame, bool inPlace)
     {
@@ -131,6 +236,7 @@ public slots:
     }
 
 private:
+    ViewerPage& mPage;
     HTMLViewer& mViewer;
 };
 
@@ -138,15 +244,45 @@ ViewerPage::ViewerPage(QWebEngineProfile* profile, HTMLViewer& viewer)
     : QWebEnginePage(profile, &viewer), mViewer(viewer)
 {
     mLinks = new QWebChannel(this);
-    mLinks->registerObject(QStringLiteral("viewer"), new LinkReport(viewer, mLinks));
+    mLinks->registerObject(QStringLiteral("viewer"), new LinkReport(*this, viewer));
     setWebChannel(mLinks, QWebEngineScript::ApplicationWorld);
     QWebEngineScript watcher;
-    watcher.setName(QStringLiteral("link watcher"));
+    watcher.setName(kWatcherName);
     watcher.setWorldId(QWebEngineScript::ApplicationWorld);
     watcher.setInjectionPoint(QWebEngineScript::DocumentCreation);
     watcher.setRunsOnSubFrames(true);
     watcher.setSourceCode(linkWatcherSource());
     scripts().insert(watcher);
+    ViewerSelection::Instance();
+
+    // A page is watched from when its watcher is seen in it: a new page, or
+    // a new address of the same page, is not, until then.
+    connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        // A load refused leaves the page shown as it was.
+        if (mRefused.contains(info.url())) {
+            if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+                mRefused.removeOne(info.url());
+            return;
+        }
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+            forgetWatcher();
+            ++mLoads;
+            emit LoadBegun();
+            mLoading = true;
+            mMarkBeforeLoad = mMark;
+            if (!mReloading)
+                mRetries = 0;
+            mReloading = false;
+        } else {
+            mLoading = false;
+            if (info.status() != QWebEngineLoadingInfo::LoadSucceededStatus)
+                checkWatcher(nullptr, false, false);
+        }
+    });
+    connect(this, &QWebEnginePage::urlChanged, this, [this] {
+        forgetWatcher();
+        checkWatcher(nullptr, mLoading, false);
+    });
 
     connect(this, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
         CallFromEngine([&] { mViewer.newWindowRequested(request); });
@@ -156,6 +292,9 @@ ViewerPage::ViewerPage(QWebEngineProfile* profile, HTMLViewer& viewer)
     // user: the screen is not shared, the view does not fill the screen, and
     // a permission is refused at once.
     settings()->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+    // Nor is the clipboard, to the page's script: its clipboard calls are
+    // refused, as its copy commands are by the watcher.
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     connect(this, &QWebEnginePage::fullScreenRequested, this, [](QWebEngineFullScreenRequest request) { request.reject(); });
     connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
         setFeaturePermission(origin, feature, PermissionDeniedByUser);
@@ -182,10 +321,74 @@ void ViewerPage::SetMemoryBound(qint64 bytes)
     mWatch->SetBound(bytes);
 }
 
+void ViewerPage::WhenWatched(std::function<void()> then)
+{
+    checkWatcher(std::move(then), false, true);
+}
+
+void ViewerPage::forgetWatcher()
+{
+    mWatched = false;
+    ++mShown;
+}
+
+void ViewerPage::checkWatcher(std::function<void()> then, bool newPageOnly, bool recover)
+{
+    runJavaScript(QStringLiteral("String(window.vantorraWatching || '')"), QWebEngineScript::ApplicationWorld,
+                  [this, life = std::weak_ptr<int>(mLife), loads = mLoads, shown = mShown, then = std::move(then),
+                   newPageOnly, recover](const QVariant& answer) mutable {
+        if (life.expired())
+            return; // the view is being closed
+        // Another page, or another address of the page, is shown meanwhile:
+        // asked again of it, without loading it again, which is for the
+        // page that has just loaded only.
+        if (shown != mShown) {
+            if (then)
+                checkWatcher(std::move(then), loads == mLoads ? newPageOnly : mLoading, recover && loads == mLoads);
+            return;
+        }
+        CallFromEngine([&] {
+            // While a page loads, the one it replaces may still answer.
+            const QString mark = answer.toString();
+            if (mark.isEmpty() || (newPageOnly && mark == mMarkBeforeLoad)) {
+                if (recover && mRetries < kWatcherRetries)
+                    showAgainWithWatcher();
+                return;
+            }
+            mWatched = true;
+            mMark = mark;
+            emit WatcherSeen();
+            if (then)
+                then();
+        });
+    });
+}
+
+void ViewerPage::showAgainWithWatcher()
+{
+    // The engine has not handed the page's new process the program's
+    // scripts, as it may fail to once a process of the page's has ended.
+    // Handed them again, the page loads again with its watcher.
+    ++mRetries;
+    QWebEngineScript watcher = scripts().find(kWatcherName).value(0);
+    scripts().remove(watcher);
+    scripts().insert(watcher);
+    mReloading = true;
+    triggerAction(Reload);
+}
+
 bool ViewerPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
+    // The page shown again with its watcher: the view has let it load once.
+    if (mReloading && isMainFrame && type == NavigationTypeReload)
+        return true;
     bool accepted = false;
     CallFromEngine([&] { accepted = mViewer.navigationRequested(url, type, isMainFrame); });
+    if (isMainFrame && !accepted) {
+        if (mRefused.size() == kMostRefusedKept)
+            mRefused.removeFirst();
+        mRefused << url;
+    }
     return accepted;
 }
 

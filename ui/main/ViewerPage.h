@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QWebEnginePage>
+#include <functional>
+#include <memory>
 
 class HTMLViewer;
 class QWebChannel;
@@ -19,6 +21,12 @@ class RendererWatch;
 // included. The view hears when the page's process ends other than at the
 // program's own request, and why, memory the process took beyond its bound
 // included.
+//
+// Each page carries the program's watcher, a script of its own that keeps the
+// page's script from the clipboard and the system's selection and reports the
+// links the user follows. The view lets the user's clicks and keys reach a
+// page only once its watcher is seen in it: without it a page's script
+// could copy on the user's click.
 class ViewerPage final : public QWebEnginePage {
     Q_OBJECT
 
@@ -28,6 +36,20 @@ public:
     // The memory, in bytes, the page's process may hold before it is ended.
     qint64 MemoryBound() const;
     void SetMemoryBound(qint64 bytes);
+
+    // Whether the watcher has been seen in the page shown.
+    bool Watched() const { return mWatched; }
+    // Calls `then` once the watcher is seen in the page that has just
+    // loaded. A page that came without it is loaded again, a few times at
+    // most; one that never gets it stays shown without the user's input, and
+    // `then` is not called.
+    void WhenWatched(std::function<void()> then);
+
+signals:
+    // The watcher has been seen in the page shown.
+    void WatcherSeen();
+    // A load that replaces the page shown has begun.
+    void LoadBegun();
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -42,7 +64,25 @@ protected:
 private:
     class LinkReport;
 
+    void forgetWatcher();
+    // Asks the page shown whether its watcher is in it; `then` as for
+    // WhenWatched, or nothing. With `newPageOnly`, the page that was shown
+    // before the load began does not count; with `recover`, a page without
+    // its watcher is loaded again.
+    void checkWatcher(std::function<void()> then, bool newPageOnly, bool recover);
+    void showAgainWithWatcher();
+
     HTMLViewer& mViewer;
     QWebChannel* mLinks = nullptr; // carries the followed links from the page's frames
     RendererWatch* mWatch = nullptr;
+    bool mWatched = false;
+    QString mMark;           // the watcher's own mark in the page last watched
+    QString mMarkBeforeLoad; // that of the page shown when the load began
+    bool mLoading = false;
+    quint64 mLoads = 0; // counts the loads begun, for answers that come late
+    QList<QUrl> mRefused; // the addresses of the loads the view refused, until they end
+    quint64 mShown = 0; // counts the pages and addresses shown, for answers that come late
+    int mRetries = 0;   // loads of the page shown again for its watcher
+    bool mReloading = false;
+    std::shared_ptr<int> mLife = std::make_shared<int>(); // gone when the page goes
 };
