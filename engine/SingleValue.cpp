@@ -4,6 +4,21 @@
 
 #include <algorithm>
 
+namespace {
+
+// How many bytes of a UTF-8 text hold its first `units` UTF-16 units, each
+// read from a whole sequence. No sequence gives fewer units than a third of
+// its bytes, and the sequence cut at the end gives a replacement character:
+// with the bytes of one unit more, that character comes after the first
+// `units`, and a character beyond U+FFFF at the cut gives its first half, as
+// the whole text cut there does.
+qsizetype utf8BytesFor(qsizetype units)
+{
+    return (units + 1) * 3;
+}
+
+} // namespace
+
 QString ColumnText(sqlite3_stmt* stmt, int column, qsizetype units)
 {
     switch (sqlite3_column_type(stmt, column)) {
@@ -19,9 +34,7 @@ QString ColumnText(sqlite3_stmt* stmt, int column, qsizetype units)
         const qsizetype size = sqlite3_column_bytes(stmt, column);
         if (units < 0)
             return QString::fromUtf8(utf8, size);
-        // No UTF-8 sequence gives fewer units than a third of its bytes: the
-        // first `units` units lie within three times as many bytes.
-        return QString::fromUtf8(utf8, units >= size ? size : std::min(size, units * 3)).left(units);
+        return QString::fromUtf8(utf8, units >= size ? size : std::min(size, utf8BytesFor(units))).left(units);
     }
     }
 }
@@ -108,7 +121,9 @@ std::optional<QString> SingleValue::Leading(qint64 rowid, int type, qsizetype un
     // its row.
     if (size > Connection::kLongestValue)
         return QString();
-    const qint64 wanted = units < 0 || units >= size ? size : std::min<qint64>(size, type == SQLITE_TEXT ? units * 3 : units);
+    const qint64 wanted = units < 0 || units >= size
+        ? size
+        : std::min<qint64>(size, type == SQLITE_TEXT ? utf8BytesFor(units) : units);
     QByteArray bytes(wanted, Qt::Uninitialized);
     if (wanted > 0 && sqlite3_blob_read(mBlob.get(), bytes.data(), int(wanted), 0) != SQLITE_OK)
         return std::nullopt;

@@ -708,6 +708,45 @@ private slots:
         QCOMPARE(db.ErrNumber(), 0);
     }
 
+    // A beginning read alone is the beginning of the value as read whole,
+    // however its characters are encoded: one beyond U+FFFF at the cut
+    // gives its first half, as the text cut there does, never a character
+    // the value does not hold.
+    void aValuesBeginningEndsWhereTheWholeValueWouldBeCut_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("encoding"); // a file in UTF-16 reads its values with their rows
+        const QString mixed = QStringLiteral("\u20AC\u20AC\U0001F600x\U0001F600");
+        QTest::newRow("three-byte letters, then one beyond U+FFFF") << mixed << "UTF-8";
+        QTest::newRow("one beyond U+FFFF after each three-byte letter")
+            << QStringLiteral("\u20AC\U0001F600\u20AC\U0001F600\u20AC\U0001F600") << "UTF-8";
+        QTest::newRow("two-byte letters and ASCII") << QStringLiteral("\u00E9a\u00E9\U0001F600b") << "UTF-8";
+        QTest::newRow("in a file in UTF-16") << mixed << "UTF-16le";
+    }
+    void aValuesBeginningEndsWhereTheWholeValueWouldBeCut()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, encoding);
+        const QString path = mDir.filePath(QStringLiteral("beyond.vdb"));
+        QFile::remove(path);
+        QVERIFY(writeSqlFixture(path, QStringLiteral("PRAGMA encoding = '%1';"
+                                                     "CREATE TABLE DATA (_IKEY INTEGER, Note TEXT);"
+                                                     "INSERT INTO DATA VALUES (1, '%2');")
+                                          .arg(encoding, value)));
+        VDatabase db;
+        db.Open(FolderItem(path));
+        QCOMPARE(db.ErrNumber(), 0);
+        const VCursorPtr cursor = db.SqlSelect(QStringLiteral("SELECT * FROM [DATA] ORDER BY [_IKEY]"));
+        QVERIFY2(cursor, qPrintable(db.ErrString()));
+        QVERIFY(cursor->Position(1));
+        QCOMPARE(cursor->Field(QStringLiteral("Note"))->GetString(), value);
+        for (qsizetype units = 0; units <= value.size() + 1; ++units) {
+            QCOMPARE(cursor->Field(QStringLiteral("Note"))->GetLeading(units), value.left(units));
+            QCOMPARE(db.LeadingValue(QStringLiteral("DATA"), QStringLiteral("Note"), 1, units),
+                     std::optional<QString>(value.left(units)));
+        }
+    }
+
     // A file may hold what no directory does; none of it may hold the
     // program. Each such query fails as a query, with the engine's error.
     void hostileFilesFailAsQueries_data()
