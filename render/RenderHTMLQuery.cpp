@@ -109,7 +109,16 @@ bool RenderHTML::DecryptString(const QString& stored, QString& plain) const
             text.truncate(open);
         mBudget.markCut();
     }
-    mBudget.take(text.size());
+    // The blanks a whole value ends in are deciphered before they go: they
+    // take their part of what is left as the characters shown do, or a
+    // value of a letter and millions of blanks, named again and again,
+    // would be deciphered whole each time. Its stored characters, ten for
+    // every eight, bound what was deciphered; the padding of its last group
+    // is not the value's.
+    qsizetype spent = text.size();
+    if (!cut)
+        spent = std::max(spent, std::min(room, (stored.size() + 9) / 10 * 8 - 7));
+    mBudget.take(spent);
     plain = text;
     if (!cut && text.isEmpty()) {
         ReportError(QStringLiteral("Error! Unable to obtain text"));

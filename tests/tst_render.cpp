@@ -16,6 +16,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sqlite3.h>
 
 // Reaches what the renderer keeps to itself.
 class RenderProbe : public RenderHTML {
@@ -164,6 +165,7 @@ directory::DirectoryContent longContent()
         directory::Column(QStringLiteral("Longest"), {longValue(kLongest)}),
         directory::Column(QStringLiteral("Markup"), {QString(kRoom - 2, u'm') + QStringLiteral("<b>bold</b>")}),
         directory::Column(QStringLiteral("Tags"), {QStringLiteral("<MEDIA>").repeated(kPlaceholderCount)}),
+        directory::Column(QStringLiteral("Blanks"), {QStringLiteral("x")}), // given its blanks once built
     };
     directory::BuildTable rows{QStringLiteral("Rows"), true, std::vector<qint32>(kManyRows, 1), {}};
     rows.columns = {directory::Column(QStringLiteral("V"), QStringList(kManyRows, QStringLiteral("r")))};
@@ -198,6 +200,17 @@ private:
         if (!mLongDirectory) {
             const QString path = mDir.filePath(QStringLiteral("Data/long.vdb"));
             directory::DirectoryBuilder::Build(longContent(), path);
+            // The builder drops the blanks a value ends in; a disc's own
+            // directory may keep millions of them.
+            sqlite3* db = nullptr;
+            const QByteArray update = QStringLiteral("UPDATE DATA SET Blanks = '%1'")
+                                          .arg(estring(u'x' + QString(kLong - 1, u' ')).replace(u'\'', QStringLiteral("''")))
+                                          .toLatin1();
+            const bool updated = sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
+                && sqlite3_exec(db, update.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+            sqlite3_close(db);
+            if (!updated)
+                qFatal("The long directory's blanks could not be stored");
             mLongDirectory = std::make_shared<VDatabase>();
             mLongDirectory->Open(FolderItem(path));
         }
@@ -547,6 +560,35 @@ private slots:
         QVERIFY(rendered.size() <= RenderHTML::kPageCharacters + 2 * templateText.size() + kCutNote.size());
         // Nothing is deciphered past the bound: no value twice whole.
         QVERIFY2(groups <= RenderHTML::kPageCharacters / 8 + kManyRows, qPrintable(QString::number(groups)));
+    }
+
+    // The blanks a value ends in are deciphered before they are dropped:
+    // they take their part of the page as the characters shown do, or a
+    // template naming a value of one letter and millions of blanks would
+    // decipher it whole each time.
+    void blanksAValueEndsInCountAgainstThePage()
+    {
+        app.mDatabase = longDirectory();
+        constexpr int kNamed = 10;
+        writeTemplate(block(QStringLiteral("<DATA><[DATA].[Blanks]></DATA>|").repeated(kNamed)
+                            + QStringLiteral("<DATA><[DATA].[Long]></DATA>"))
+                          .toUtf8());
+        RecordingDialogs dialogs;
+        RenderProbe renderer(app);
+        renderer.Initialize();
+        const qint64 groupsBefore = app.AppFish->GroupsDeciphered;
+        const QString rendered = renderer.BuildDetails(QString(), 1, QString(), QString());
+        const qint64 groups = app.AppFish->GroupsDeciphered - groupsBefore;
+        QCOMPARE(dialogs.messages, QStringList());
+        // The first value shows whole; the second fills what is left of the
+        // page; the long value after them no longer fits.
+        QVERIFY(rendered.startsWith(QStringLiteral("x|x   ")));
+        QVERIFY(!rendered.contains(longValue(100)));
+        QVERIFY(rendered.endsWith(kCutNote + QStringLiteral("</HTML>")));
+        QVERIFY(rendered.size() <= RenderHTML::kPageCharacters + kNamed + kCutNote.size() + 100);
+        // Blanks at a cut are read on as far as the stored beginning that
+        // was read goes, twice what fits at most.
+        QVERIFY2(groups <= 2 * (RenderHTML::kPageCharacters / 8), qPrintable(QString::number(groups)));
     }
 
     // The folder paths are longer than their placeholders: a value of
