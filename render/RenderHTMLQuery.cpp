@@ -109,15 +109,16 @@ bool RenderHTML::DecryptString(const QString& stored, QString& plain) const
             text.truncate(open);
         mBudget.markCut();
     }
-    // The blanks a whole value ends in are deciphered before they go: they
-    // take their part of what is left as the characters shown do, or a
-    // value of a letter and millions of blanks, named again and again,
-    // would be deciphered whole each time. Its stored characters, ten for
-    // every eight, bound what was deciphered; the padding of its last group
-    // is not the value's.
-    qsizetype spent = text.size();
+    // What was deciphered and not shown takes its part of what is left as
+    // the characters shown do, or a value named again and again would be
+    // deciphered each time: a cut value, whatever of it its end tag left,
+    // took all the room; the blanks a whole value ends in, gone once
+    // deciphered, take theirs. Its stored characters, ten for every eight,
+    // bound what was deciphered; the padding of its last group is not the
+    // value's.
+    qsizetype spent = room;
     if (!cut)
-        spent = std::max(spent, std::min(room, (stored.size() + 9) / 10 * 8 - 7));
+        spent = std::max(text.size(), std::min(room, (stored.size() + 9) / 10 * 8 - 7));
     mBudget.take(spent);
     plain = text;
     if (!cut && text.isEmpty()) {

@@ -166,6 +166,7 @@ directory::DirectoryContent longContent()
         directory::Column(QStringLiteral("Markup"), {QString(kRoom - 2, u'm') + QStringLiteral("<b>bold</b>")}),
         directory::Column(QStringLiteral("Tags"), {QStringLiteral("<MEDIA>").repeated(kPlaceholderCount)}),
         directory::Column(QStringLiteral("Blanks"), {QStringLiteral("x")}), // given its blanks once built
+        directory::Column(QStringLiteral("Open"), {u'<' + longValue(kLong - 1)}),
     };
     directory::BuildTable rows{QStringLiteral("Rows"), true, std::vector<qint32>(kManyRows, 1), {}};
     rows.columns = {directory::Column(QStringLiteral("V"), QStringList(kManyRows, QStringLiteral("r")))};
@@ -589,6 +590,28 @@ private slots:
         // Blanks at a cut are read on as far as the stored beginning that
         // was read goes, twice what fits at most.
         QVERIFY2(groups <= 2 * (RenderHTML::kPageCharacters / 8), qPrintable(QString::number(groups)));
+    }
+
+    // A value cut where a tag of its own begins shows nothing of that tag,
+    // but was deciphered as far as the page had room: a value that is one
+    // tag from its first character, named again and again, is deciphered
+    // once, not once for every time it is named.
+    void aValueCutToNothingFillsThePage()
+    {
+        app.mDatabase = longDirectory();
+        constexpr int kNamed = 20;
+        writeTemplate(block(QStringLiteral("<DATA><[DATA].[Long]></DATA>|")
+                            + QStringLiteral("<DATA><[DATA].[Open]></DATA>").repeated(kNamed))
+                          .toUtf8());
+        RecordingDialogs dialogs;
+        RenderProbe renderer(app);
+        renderer.Initialize();
+        const qint64 groupsBefore = app.AppFish->GroupsDeciphered;
+        const QString rendered = renderer.BuildDetails(QString(), 1, QString(), QString());
+        const qint64 groups = app.AppFish->GroupsDeciphered - groupsBefore;
+        QCOMPARE(rendered, joined({longValue(kLong), kCutNote, QStringLiteral("</HTML>")}));
+        QCOMPARE(dialogs.messages, QStringList());
+        QVERIFY2(groups <= RenderHTML::kPageCharacters / 8 + kNamed, qPrintable(QString::number(groups)));
     }
 
     // The folder paths are longer than their placeholders: a value of
