@@ -1491,6 +1491,41 @@ private slots:
         QCOMPARE(mCompleted.size(), 2);
     }
 
+    // A home page that forwards by itself to a page that is stopped is not
+    // shown a third time either: the window would show it, and the user
+    // would have to answer for it, forever.
+    void aHomePageForwardingToAStoppedPageIsNotShownAgain()
+    {
+        wnd_Main& window = openWindow();
+        HTMLViewer& viewer = window.WebkitMBS1();
+        auto* page = qobject_cast<ViewerPage*>(viewer.page());
+        QVERIFY(page);
+        page->SetMemoryBound(384 << 20);
+        const QString homePath = media(QStringLiteral("home.htm"));
+        QFile home(homePath);
+        QVERIFY(home.open(QIODevice::ReadOnly));
+        const QByteArray own = home.readAll();
+        home.close();
+        const auto restore = qScopeGuard([&] { writeFile(homePath, own); });
+        writeFile(media(QStringLiteral("greedy-on-load.htm")),
+                  "<html><body><script>var kept = [];"
+                  "function take() { if (kept.length < 64) { kept.push(new Uint8Array(16 << 20).fill(1)); setTimeout(take, 0); } }"
+                  "take();</script></body></html>");
+        writeFile(homePath, "<html><head><meta http-equiv=\"refresh\" content=\"0; url=greedy-on-load.htm\"></head>"
+                            "<body>Loading</body></html>");
+        const qint64 first = viewer.page()->renderProcessPid();
+        QVERIFY(first > 0);
+        QCOMPARE(::kill(pid_t(first), SIGKILL), 0);
+        // Taking the memory may take a busy computer a while.
+        QTRY_VERIFY_WITH_TIMEOUT(mDialogs.messages.size() >= 2, 60000);
+        QCOMPARE(mDialogs.messages,
+                 (QStringList{QStringLiteral("The page was stopped: the process that showed it was ended from outside the program."),
+                              QStringLiteral("The page was stopped: it used more memory than a page may use (384 MB).")
+                                  + platform::EndOfLine()
+                                  + QStringLiteral("The home page was stopped as well; it is not shown again.")}));
+        QVERIFY(viewer.url().toString().endsWith(QStringLiteral("/greedy-on-load.htm")));
+    }
+
     // A failure of the program while the web engine has called in reaches the
     // program's last-resort handler: the user sees its message once, and the
     // program ends with exit code 0. Last of all: it ends the event loop.
