@@ -180,12 +180,22 @@ const char kLinkWatcher[] = R"(
         if (!step || !same(pressed.before, userLeft) || selection.anchorNode !== pressed.before.anchorNode
             || selection.anchorOffset !== pressed.before.anchorOffset)
             return false;
-        var after = stateOf(selection);
-        selection.setBaseAndExtent(pressed.before.anchorNode, pressed.before.anchorOffset,
-                                   pressed.before.focusNode, pressed.before.focusOffset);
-        selection.modify('extend', step[0], step[1]);
-        var stepped = selection.focusNode === after.focusNode && selection.focusOffset === after.focusOffset;
-        selection.setBaseAndExtent(after.anchorNode, after.anchorOffset, after.focusNode, after.focusOffset);
+        var after = stateOf(selection), stepped = false;
+        try {
+            selection.setBaseAndExtent(pressed.before.anchorNode, pressed.before.anchorOffset,
+                                       pressed.before.focusNode, pressed.before.focusOffset);
+            selection.modify('extend', step[0], step[1]);
+            stepped = selection.focusNode === after.focusNode && selection.focusOffset === after.focusOffset;
+        } catch (e) {
+            stepped = false;
+        } finally {
+            // A page's script may have taken the text away meanwhile.
+            try {
+                selection.setBaseAndExtent(after.anchorNode, after.anchorOffset, after.focusNode, after.focusOffset);
+            } catch (e) {
+                stepped = false;
+            }
+        }
         return stepped;
     };
     window.addEventListener('keydown', function (event) {
