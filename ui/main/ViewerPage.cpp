@@ -98,10 +98,23 @@ const char kLinkWatcher[] = R"(
     // page's own handlers of the release run, and only when the selection
     // still starts where the user's gesture put it: a page's script that
     // selects something of its own on the user's click offers nothing.
-    var press = null, keyAnchor = null;
+    // Shift with a key moves the end of a selection the user made, or of
+    // the caret the user's click put down, by the key's own step; a
+    // selection a page's script made or moved, to text it hides say, is
+    // not extended into an offer.
+    var press = null, keyAnchor = null, userLeft = null;
     var caretAt = function (x, y) {
         var caret = document.caretRangeFromPoint(x, y);
         return caret ? {node: caret.startContainer, offset: caret.startOffset} : null;
+    };
+    var stateOf = function (selection) {
+        return {anchorNode: selection.anchorNode, anchorOffset: selection.anchorOffset,
+                focusNode: selection.focusNode, focusOffset: selection.focusOffset};
+    };
+    var same = function (one, other) {
+        return !!one && !!other && !!one.anchorNode && one.anchorNode === other.anchorNode
+            && one.anchorOffset === other.anchorOffset && one.focusNode === other.focusNode
+            && one.focusOffset === other.focusOffset;
     };
     var offer = function (selection) {
         var text = selection.toString();
@@ -109,6 +122,7 @@ const char kLinkWatcher[] = R"(
             selected(text);
     };
     window.addEventListener('mousedown', function (event) {
+        userLeft = null;
         press = event.isTrusted && event.button === 0
             ? {event: event, x: event.clientX, y: event.clientY, moved: false, caret: caretAt(event.clientX, event.clientY)}
             : null;
@@ -120,30 +134,81 @@ const char kLinkWatcher[] = R"(
     window.addEventListener('mouseup', function (event) {
         var pressed = press;
         press = null;
-        if (!event.isTrusted || !pressed || pressed.event.defaultPrevented || !(pressed.moved || event.detail >= 2))
+        if (!event.isTrusted || !pressed || pressed.event.defaultPrevented || !pressed.caret)
             return;
         var selection = getSelection();
-        if (selection.rangeCount === 0 || selection.isCollapsed || !pressed.caret)
+        if (!(pressed.moved || event.detail >= 2)) {
+            // A click puts the caret where the user clicked.
+            if (selection.rangeCount !== 0 && selection.isCollapsed && selection.anchorNode === pressed.caret.node
+                && selection.anchorOffset === pressed.caret.offset)
+                userLeft = stateOf(selection);
+            return;
+        }
+        if (selection.rangeCount === 0 || selection.isCollapsed)
             return;
         var range = selection.getRangeAt(0);
         var fromThePress = pressed.moved && event.detail < 2
             ? selection.anchorNode === pressed.caret.node && selection.anchorOffset === pressed.caret.offset
             : range.isPointInRange(pressed.caret.node, pressed.caret.offset);
-        if (fromThePress)
+        if (fromThePress) {
+            userLeft = stateOf(selection);
             offer(selection);
+        }
     }, true);
     var selectsByKey = function (event) {
         return event.shiftKey && /^(Arrow|Home$|End$|Page)/.test(event.key)
             || (event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'a';
     };
+    // The step the key takes the selection's end by, as the engine takes
+    // it; none for a key whose step a script cannot take alike.
+    var stepOf = function (event) {
+        var byWord = event.ctrlKey || event.metaKey;
+        switch (event.key) {
+        case 'ArrowLeft': return ['left', byWord ? 'word' : 'character'];
+        case 'ArrowRight': return ['right', byWord ? 'word' : 'character'];
+        case 'ArrowUp': return ['backward', byWord ? 'paragraph' : 'line'];
+        case 'ArrowDown': return ['forward', byWord ? 'paragraph' : 'line'];
+        case 'Home': return ['backward', byWord ? 'documentboundary' : 'lineboundary'];
+        case 'End': return ['forward', byWord ? 'documentboundary' : 'lineboundary'];
+        }
+        return null;
+    };
+    // Whether the selection is the user's after the key: the one before it
+    // was, and its end is where the key's step takes it.
+    var byTheKey = function (pressed, selection) {
+        var step = stepOf(pressed.event);
+        if (!step || !same(pressed.before, userLeft) || selection.anchorNode !== pressed.before.anchorNode
+            || selection.anchorOffset !== pressed.before.anchorOffset)
+            return false;
+        var after = stateOf(selection), stepped = false;
+        try {
+            selection.setBaseAndExtent(pressed.before.anchorNode, pressed.before.anchorOffset,
+                                       pressed.before.focusNode, pressed.before.focusOffset);
+            selection.modify('extend', step[0], step[1]);
+            stepped = selection.focusNode === after.focusNode && selection.focusOffset === after.focusOffset;
+        } catch (e) {
+            stepped = false;
+        } finally {
+            // A page's script may have taken the text away meanwhile.
+            try {
+                selection.setBaseAndExtent(after.anchorNode, after.anchorOffset, after.focusNode, after.focusOffset);
+            } catch (e) {
+                stepped = false;
+            }
+        }
+        return stepped;
+    };
     window.addEventListener('keydown', function (event) {
+        var selection = getSelection();
+        // A key held down repeats: each step but the last is judged here.
+        if (keyAnchor && event.isTrusted && event.repeat && !keyAnchor.all && !keyAnchor.event.defaultPrevented
+            && event.key === keyAnchor.event.key)
+            userLeft = byTheKey(keyAnchor, selection) ? stateOf(selection) : null;
         if (!event.isTrusted || !selectsByKey(event)) {
             keyAnchor = null;
             return;
         }
-        var selection = getSelection();
-        keyAnchor = {event: event, node: selection.anchorNode, offset: selection.anchorOffset,
-                     all: !event.shiftKey};
+        keyAnchor = {event: event, before: stateOf(selection), all: !event.shiftKey};
     }, true);
     window.addEventListener('keyup', function (event) {
         var pressed = keyAnchor;
@@ -151,9 +216,14 @@ const char kLinkWatcher[] = R"(
         if (!event.isTrusted || !pressed || pressed.event.defaultPrevented)
             return;
         var selection = getSelection();
-        if (selection.isCollapsed)
-            return;
-        if (pressed.all || selection.anchorNode === pressed.node && selection.anchorOffset === pressed.offset)
+        if (pressed.all) {
+            userLeft = stateOf(selection);
+        } else {
+            userLeft = byTheKey(pressed, selection) ? stateOf(selection) : null;
+            if (!userLeft)
+                return;
+        }
+        if (!selection.isCollapsed)
             offer(selection);
     }, true);
 

@@ -103,13 +103,16 @@ void wnd_Main::ShowHelp()
         platform::Dialogs::instance().MsgBox(QStringLiteral("Unable to find Help file"));
 }
 
-void wnd_Main::WebkitMBS1_DocumentBegin(HTMLViewer&, const QString& URL)
+void wnd_Main::WebkitMBS1_DocumentBegin(HTMLViewer& viewer, const QString& URL)
 {
     // The view begins to load only what it shows in place: an "ext:" link
     // never begins loading, its page went to the system, after the document
-    // check, when the user followed the link. Once another page than the
-    // home page begins, the home page may be shown again for a stopped page.
-    if (URL != QUrl::fromLocalFile(mServices.MediaFolder().Child(QStringLiteral("home.htm")).NativePath()).toString())
+    // check, when the user followed the link. Once the user has asked for
+    // another page than the home page, or picked an entry, the home page may
+    // be shown again for a stopped page; a home page that forwards by itself
+    // to a page that is stopped would otherwise be shown again and again.
+    if ((viewer.LoadAskedByUser() || DataGrid1().isVisibleTo(this))
+        && URL != QUrl::fromLocalFile(mServices.MediaFolder().Child(QStringLiteral("home.htm")).NativePath()).toString())
         mHomeAfterStop = false;
 }
 
