@@ -569,6 +569,21 @@ private slots:
         QCOMPARE(mDialogs.openedUrls, (QStringList{"https://www.example.org/click0", kControl}));
     }
 
+    // A page whose script keeps going to a mail address by itself loads
+    // and takes the user's click all the same: the engine begins each such
+    // load without asking the view and drops it, and the page stays as it
+    // was, watched.
+    void aPageGoingToMailByItselfStaysWatched()
+    {
+        wnd_Main& window = openWindow();
+        writeFile(media(QStringLiteral("restless.htm")),
+                  linkPage({kControlLink}, "<script>setInterval(function () {"
+                                           " location.href = 'mailto:office@guild.example'; }, 2);</script>"));
+        showPage(window, media(QStringLiteral("restless.htm")));
+        clickControl(window.WebkitMBS1(), 0);
+        QCOMPARE(mDialogs.openedUrls, QStringList{kControl});
+    }
+
     // A page's script reads no local file, by any means, from the directory
     // or outside it: a frame or an object shows no file of the directory but
     // its pages, and a script is run only from a file named as one. The page

@@ -261,8 +261,8 @@ const QString kWatcherName = QStringLiteral("link watcher");
 // stays shown without the user's input.
 constexpr int kWatcherRetries = 3;
 
-// The refused loads whose end is still to come that are told from loads
-// that change the page: a page's script may ask for many at once.
+// The loads let through or refused whose start or end is still to come that
+// are told from one another: a page's script may ask for many at once.
 constexpr qsizetype kMostRefusedKept = 16;
 
 const char kLeaveThePage[] = "Are you sure you want to leave this page? Changes that you made may not be saved.";
@@ -328,8 +328,15 @@ ViewerPage::ViewerPage(QWebEngineProfile* profile, HTMLViewer& viewer)
     // A page is watched from when its watcher is seen in it: a new page, or
     // a new address of the same page, is not, until then.
     connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-        // A load refused leaves the page shown as it was.
-        if (mRefused.contains(info.url())) {
+        // A load that the view never let through leaves the page shown as
+        // it was: one it refused, and one the engine began without asking
+        // it, as it does for a mail address a page's script goes to, which
+        // it then drops.
+        const bool started = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
+        const bool letThrough = started && mAccepted.removeOne(info.url());
+        if (started && !letThrough && !mRefused.contains(info.url()))
+            remember(mRefused, info.url());
+        if (!letThrough && mRefused.contains(info.url())) {
             if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
                 mRefused.removeOne(info.url());
             return;
@@ -450,16 +457,19 @@ void ViewerPage::showAgainWithWatcher()
 bool ViewerPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
     // The page shown again with its watcher: the view has let it load once.
-    if (mReloading && isMainFrame && type == NavigationTypeReload)
-        return true;
-    bool accepted = false;
-    CallFromEngine([&] { accepted = mViewer.navigationRequested(url, type, isMainFrame); });
-    if (isMainFrame && !accepted) {
-        if (mRefused.size() == kMostRefusedKept)
-            mRefused.removeFirst();
-        mRefused << url;
-    }
+    bool accepted = mReloading && isMainFrame && type == NavigationTypeReload;
+    if (!accepted)
+        CallFromEngine([&] { accepted = mViewer.navigationRequested(url, type, isMainFrame); });
+    if (isMainFrame)
+        remember(accepted ? mAccepted : mRefused, url);
     return accepted;
+}
+
+void ViewerPage::remember(QList<QUrl>& loads, const QUrl& url)
+{
+    if (loads.size() == kMostRefusedKept)
+        loads.removeFirst();
+    loads << url;
 }
 
 void ViewerPage::javaScriptAlert(const QUrl&, const QString&)

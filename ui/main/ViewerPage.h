@@ -65,6 +65,8 @@ private:
     class LinkReport;
 
     void forgetWatcher();
+    // Keeps `url` among the last few `loads`.
+    static void remember(QList<QUrl>& loads, const QUrl& url);
     // Asks the page shown whether its watcher is in it; `then` as for
     // WhenWatched, or nothing. With `newPageOnly`, the page that was shown
     // before the load began does not count; with `recover`, a page without
@@ -80,7 +82,8 @@ private:
     QString mMarkBeforeLoad; // that of the page shown when the load began
     bool mLoading = false;
     quint64 mLoads = 0; // counts the loads begun, for answers that come late
-    QList<QUrl> mRefused; // the addresses of the loads the view refused, until they end
+    QList<QUrl> mRefused;  // the addresses of the loads the view refused, until they end
+    QList<QUrl> mAccepted; // those of the main frame's loads it let through, until they start
     quint64 mShown = 0; // counts the pages and addresses shown, for answers that come late
     int mRetries = 0;   // loads of the page shown again for its watcher
     bool mReloading = false;
