@@ -19,6 +19,7 @@
 //     reading and deciphering the long value once.
 //
 //     bench_longvalues [ENTRIES [CHARACTERS [REPEATS]]]
+#include "PrepareOnce.h"
 #include "Stopwatch.h"
 #include "WindowDisc.h"
 
@@ -167,15 +168,6 @@ void build(const QString& path, int entries, int characters)
         {QStringLiteral("Last Name"), QStringLiteral("EDIT"), QStringLiteral("DATA"), QStringLiteral("Last Name"), {}}};
     directory::DirectoryBuilder::Build(content, path);
     std::printf("  built by the directory builder in %.1f s\n", watch.seconds());
-}
-
-Statement prepareOnce(sqlite3* db, const QString& sql)
-{
-    const QByteArray utf8 = sql.toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
-        std::fprintf(stderr, "cannot prepare %s: %s\n", utf8.constData(), sqlite3_errmsg(db));
-    return Statement(stmt);
 }
 
 // SQLite doing what any showing of an entry's long value must: the row read

@@ -32,6 +32,7 @@
 //     in a process of its own.
 //
 //     bench_search [ENTRIES]   builds /tmp/vantorra-bench-search-ENTRIES.vdb once
+#include "PrepareOnce.h"
 #include "Stopwatch.h"
 #include "SyntheticDirectory.h"
 #include "support/CountingFinder.h"
@@ -65,15 +66,6 @@ volatile qsizetype sink;
 constexpr int kRounds = 7;
 constexpr int kScreenful = 40;
 const QString kSort1 = QStringLiteral("Last Name"), kSort2 = QStringLiteral("First Name");
-
-Statement prepareOnce(sqlite3* db, const QString& sql)
-{
-    const QByteArray utf8 = sql.toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
-        std::fprintf(stderr, "cannot prepare %s: %s\n", utf8.constData(), sqlite3_errmsg(db));
-    return Statement(stmt);
-}
 
 // SQLite walking a statement prepared once to its end, reading its first
 // column: the floor of any work that lists a result's rows in its order.

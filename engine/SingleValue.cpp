@@ -39,15 +39,10 @@ QString ColumnText(sqlite3_stmt* stmt, int column, qsizetype units)
     }
 }
 
-namespace {
-
-// A name as a statement names it, whatever it holds.
-QString quotedName(const QString& name)
+QString QuotedName(const QString& name)
 {
     return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
-
-} // namespace
 
 std::unique_ptr<SingleValue> SingleValue::Make(const std::shared_ptr<Connection>& connection, const QString& table,
                                                const QString& column, const QString& rowidName)
@@ -59,7 +54,7 @@ std::unique_ptr<SingleValue> SingleValue::Make(const std::shared_ptr<Connection>
     // alone; the value itself is read only when it is a number.
     CachedStatement kind = connection->prepare(
         QStringLiteral("SELECT typeof(%1), CASE WHEN typeof(%1) IN ('integer', 'real') THEN %1 END FROM %2 WHERE %3 = ?1")
-            .arg(quotedName(column), quotedName(table), quotedName(rowidName)));
+            .arg(QuotedName(column), QuotedName(table), QuotedName(rowidName)));
     if (!kind || !sqlite3_stmt_readonly(kind.get()))
         return nullptr;
     return std::unique_ptr<SingleValue>(new SingleValue(connection, std::move(kind), table.toUtf8(), column.toUtf8()));

@@ -13,6 +13,9 @@
 // the characters of the same codes.
 QString ColumnText(sqlite3_stmt* stmt, int column, qsizetype units = -1);
 
+// A name as a statement names it, whatever it holds.
+QString QuotedName(const QString& name);
+
 // One column of one table read by rowid on its own, without the rest of its
 // row: the value's storage class from the record's header, a number alone,
 // and the beginning of a text or a blob through a handle on the value, read

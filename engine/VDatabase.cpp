@@ -222,9 +222,8 @@ std::optional<QString> VDatabase::LeadingValue(const QString& table, const QStri
         }
     }
     // Where no handle reads it, the value is read as a statement reads it.
-    auto quoted = [](const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; };
     const VCursorPtr row = SqlSelectFew(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1")
-                                            .arg(quoted(column), quoted(table), quoted(*rowidName)),
+                                            .arg(QuotedName(column), QuotedName(table), QuotedName(*rowidName)),
                                         {rowid});
     if (!row)
         return std::nullopt;

@@ -149,6 +149,28 @@ void startAsFromATerminal(QProcess& program, const QStringList& arguments)
     program.start(QCoreApplication::applicationFilePath(), arguments);
 }
 
+// Ends what is left of a program started as from a terminal, its process
+// group and all, when the test is done with it, passed or failed.
+struct EndedWithTheTest {
+    ~EndedWithTheTest()
+    {
+        if (program.state() != QProcess::NotRunning) {
+            ::kill(-pid_t(program.processId()), SIGKILL);
+            program.waitForFinished();
+        }
+    }
+    QProcess& program;
+};
+
+// Whether the program's first line says that it is ready, waited for.
+bool saysReady(QProcess& program)
+{
+    while (!program.canReadLine())
+        if (!program.waitForReadyRead(60000))
+            return false;
+    return program.readLine().trimmed() == QByteArray(kReady);
+}
+
 } // namespace
 
 class TestStopSignals : public QObject {
@@ -195,15 +217,8 @@ private slots:
             arguments << QString::fromLatin1(mode);
         startAsFromATerminal(program, arguments);
         QVERIFY(program.waitForStarted());
-        const auto stopped = qScopeGuard([&program] {
-            if (program.state() != QProcess::NotRunning) {
-                ::kill(-pid_t(program.processId()), SIGKILL);
-                program.waitForFinished();
-            }
-        });
-        while (!program.canReadLine())
-            QVERIFY2(program.waitForReadyRead(60000), "the program showed no page");
-        QCOMPARE(program.readLine().trimmed(), QByteArray(kReady));
+        const EndedWithTheTest stopped{program};
+        QVERIFY2(saysReady(program), "the program showed no page");
 
         // The page is there, in the run's own folder, and nothing else. A
         // page is written under a name of its own and then renamed into
@@ -247,15 +262,8 @@ private slots:
         QProcess program;
         startAsFromATerminal(program, {QString::fromLatin1(kAlarmElsewhere)});
         QVERIFY(program.waitForStarted());
-        const auto stopped = qScopeGuard([&program] {
-            if (program.state() != QProcess::NotRunning) {
-                ::kill(-pid_t(program.processId()), SIGKILL);
-                program.waitForFinished();
-            }
-        });
-        while (!program.canReadLine())
-            QVERIFY2(program.waitForReadyRead(60000), "the stop signals' handling did not start");
-        QCOMPARE(program.readLine().trimmed(), QByteArray(kReady));
+        const EndedWithTheTest stopped{program};
+        QVERIFY2(saysReady(program), "the stop signals' handling did not start");
         QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
         QVERIFY2(program.waitForFinished(30000), "the program did not end");
         QCOMPARE(program.exitStatus(), QProcess::CrashExit);
