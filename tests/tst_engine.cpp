@@ -705,7 +705,12 @@ private slots:
         QCOMPARE(cursor->Field(QStringLiteral("Town"))->GetString(), QStringLiteral("Oslo"));
         QCOMPARE(db.LeadingValue(QStringLiteral("DATA"), QStringLiteral("Note"), 2, 100), std::optional<QString>(beginning));
         QCOMPARE(db.LeadingValue(QStringLiteral("data"), QStringLiteral("_IKEY"), 2, 100), std::optional<QString>(QStringLiteral("2")));
+        // Asked for whole, the value of a row that is whole comes whole.
+        QCOMPARE(db.LeadingValue(QStringLiteral("DATA"), QStringLiteral("Town"), 1, -1), std::optional<QString>(QStringLiteral("Oslo")));
         QCOMPARE(db.ErrNumber(), 0);
+        // A table that is not there reads nothing, and says why.
+        QCOMPARE(db.LeadingValue(QStringLiteral("Nowhere"), QStringLiteral("Note"), 1, 100), std::nullopt);
+        QCOMPARE(db.ErrString(), QStringLiteral("no such table: Nowhere"));
     }
 
     // A beginning read alone is the beginning of the value as read whole,
